@@ -1,0 +1,372 @@
+#include "Scripts/Player.h"
+
+#include <charconv>
+
+#include "state/Keys.h"
+#include "state/Utf8.h"
+
+namespace kv {
+
+namespace {
+
+std::vector<std::string> splitSpaces(const std::string& text) {
+    // Empty pieces are kept: the daily list is indexed by position.
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t sp = text.find(' ', start);
+        out.push_back(text.substr(start, sp - start));
+        if (sp == std::string::npos) break;
+        start = sp + 1;
+    }
+    return out;
+}
+
+// Elements coloured by the theme that nothing else binds by name.
+const char* const kThemed[] = {
+    "tilePanel",      "tilePanel2",   "gameOverImage", "gameOverText01", "gameOverText02",
+    "statPanelImage", "text1",        "text2",         "text3",          "text4",
+    "text5",          "text6",        "stat1",         "stat2",          "stat3",
+    "stat4",          "stat5",        "stat6",         "stat7",          "stat8",
+    "stat9",          "stat10",       "played",        "winPercent",     "currentStreak",
+    "MaxStreak",      "statLogo",     "statExit",      "overExit",       "trans",
+    "statIm",         "settingIm",    "MenuExit",      "MenuIm",         "MenuHelp",
+    "menuTextHelp",   "menuTextDark", "CalIcon",       "scrollIm",       "scrollText",
+    "scrollExit",     "nextIm",       "beforeIm",      "shareIm",        "bookIm",
+    "bookText",       "loadingText",  "RateIm",        "StarIm1",        "StarIm2",
+    "StarIm3",        "StarIm4",      "StarIm5",       "StartText1",     "StartText2",
+    "StarExit",       "kontrast",     "InviteText",    "InviteIm",       "CalNext",
+    "CalPrev"};
+
+}  // namespace
+
+Object* Player::bind(Binder& b, const std::string& name) {
+    Object* o = b.object(name);
+    objects_[name] = o;
+    return o;
+}
+
+Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
+    czDaily = b.text("czDaily");
+    czAll = b.text("czAll");
+    enDaily = b.text("enDaily");
+    enAll = b.text("enAll");
+    darkSprite = b.text("darkSprite");
+    lightSprite = b.text("lightSprite");
+    slovo = static_cast<int>(b.number("slovo"));
+
+    for (int n = 1; n <= 6; ++n) {
+        std::string s = std::to_string(n);
+        word[n - 1] = b.objects("word" + s, 5);
+        panel[n - 1] = b.objects("panel" + s, 5);
+        panelIm[n - 1] = b.objects("panelIm" + s, 5);
+        afterPanel[n - 1] = b.objects("afterPanel" + s, 5);
+        for (int i = 0; i < 5; ++i) {
+            std::string idx = "[" + std::to_string(i) + "]";
+            objects_["word" + s + idx] = word[n - 1][static_cast<std::size_t>(i)];
+            objects_["panel" + s + idx] = panel[n - 1][static_cast<std::size_t>(i)];
+            objects_["panelIm" + s + idx] = panelIm[n - 1][static_cast<std::size_t>(i)];
+            objects_["afterPanel" + s + idx] = afterPanel[n - 1][static_cast<std::size_t>(i)];
+        }
+    }
+    keyboard = b.objects("keyboard", 0);
+    for (Object* k : keyboard)
+        objects_["keyboard[" + k->name + "]"] = k;
+
+    buttonEnter = bind(b, "buttonEnter");
+    neni = bind(b, "neni");
+    disKey = bind(b, "disKey");
+    GameOverPanelBack = bind(b, "GameOverPanelBack");
+    GameOverPanel = bind(b, "GameOverPanel");
+    VaskaFix = bind(b, "VaskaFix");
+    SypkaFix = bind(b, "SypkaFix");
+    shareObj = bind(b, "shareObj");
+    rightWord = bind(b, "rightWord");
+    loseText = bind(b, "loseText");
+    timerGameOver = bind(b, "timerGameOver");
+    textDay = bind(b, "textDay");
+    cam = bind(b, "cam");
+    darkBox = bind(b, "darkBox");
+    darkButton = bind(b, "darkButton");
+    contrasButton = bind(b, "contrasButton");
+    logoText = bind(b, "logoText");
+    canvasScaler = bind(b, "canvasScaler");
+    PanelAll = bind(b, "PanelAll");
+    helpPanel = bind(b, "helpPanel");
+    help1 = bind(b, "help1");
+    help2 = bind(b, "help2");
+    menuPanel = bind(b, "menuPanel");
+    statPanel = bind(b, "statPanel");
+    calendar = bind(b, "Calendar");
+    StarPanel = bind(b, "StarPanel");
+    keyboardCz = bind(b, "keyboardCz");
+    keyboardEn = bind(b, "keyboardEn");
+    for (const char* name : kThemed)
+        bind(b, name);
+
+    // Construction: the word sets start empty and `konec` true; the palette has its initial
+    // values above.
+    konec = true;
+
+    publish("CreateWord", [this] { CreateWord(); });
+    publish("ResetKey", [this] { ResetKey(); });
+    publish("ShowGameOver", [this] { ShowGameOver(); });
+    publish("Share", [this] { Share(); });
+    publish("CloseGameOver", [this] { CloseGameOver(); });
+    publish("VypnoutKonec", [this] { VypnoutKonec(); });
+    publish("GetColorPanel", [this] { GetColorPanel(); });
+    publish("ReloadColors", [this] { ReloadColors(); });
+    for (int n = 1; n <= 6; ++n) {
+        publish("EraseWord" + std::to_string(n), [this, n] { EraseWord(n); });
+        publish("Word" + std::to_string(n), [this, n] { Word(n); });
+    }
+    publish("DostatCas", [this] { DostatCas(); });
+    publish("Slovooo", [this] { Slovooo(); });
+    publish("SetDarkMode", [this] { SetDarkMode(); });
+    publish("DarkMode", [this] { DarkMode(); });
+    publish("useDark", [this] { useDark(); });
+    publish("useLight", [this] { useLight(); });
+    for (int v = 1; v <= 3; ++v)
+        publish("DarkCol" + std::to_string(v), [this, v] { DarkCol(v); });
+    publish("Barvoslepost", [this] { Barvoslepost(); });
+    publish("ResetTail", [this] { ResetTail(); });
+    publish("CalcAspect", [this] { CalcAspect(); });
+    publish("OpenHelp", [this] { OpenHelp(); });
+    publish("CloseHelp", [this] { CloseHelp(); });
+    publish("OpenMenu", [this] { OpenMenu(); });
+    publish("CloseMenu", [this] { CloseMenu(); });
+    publish("OpenStats", [this] { OpenStats(); });
+    publish("CloseStats", [this] { CloseStats(); });
+    publish("OpenRate", [this] { OpenRate(); });
+    publish("CloseRate", [this] { CloseRate(); });
+    publish("VaskaClosePanel", [this] { VaskaClosePanel(); });
+    publish("SypkaClosePanel", [this] { SypkaClosePanel(); });
+    publish("Oprava", [this] { Oprava(); });
+    publish("OpravaVaska", [this] { OpravaVaska(); });
+    publish("OpravaSypat", [this] { OpravaSypat(); });
+    publish("OpravaUkryt", [this] { OpravaUkryt(); });
+}
+
+Object* Player::field(const std::string& name) const {
+    // Both keyboards have keys of the same names: the shown one answers.
+    if (name.rfind("keyboard[", 0) == 0 && name.size() > 10 && name.back() == ']') {
+        std::string k = name.substr(9, name.size() - 10);
+        Object* any = nullptr;
+        for (Object* o : keyboard) {
+            if (o->name != k) continue;
+            if (o->activeInHierarchy()) return o;
+            if (!any) any = o;
+        }
+        return any;
+    }
+    auto it = objects_.find(name);
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+std::string Player::fieldNameOf(const Object& o) const {
+    for (const auto& [name, obj] : objects_)
+        if (obj == &o) return name;
+    return "";
+}
+
+std::optional<std::string> Player::plainField(std::string_view name) const {
+    if (name == "slovo") return std::to_string(slovo);
+    if (name == "gameOver") return gameOver ? "1" : "0";
+    if (name == "konec") return konec ? "1" : "0";
+    if (name == "cas") return cas;
+    if (name == "wordleCon") return wordleCon;
+    if (name == "timer") {
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, timer);
+        return std::string(buf, res.ptr);
+    }
+    if (name == "englishGuessesHash") return std::to_string(englishGuessesHash.size());
+    if (name == "englishAnswersDaily") return std::to_string(englishAnswersDaily.size());
+    if (name == "colorGreen") return colorGreen.str();
+    if (name == "colorYellow") return colorYellow.str();
+    if (name == "colorGray") return colorGray.str();
+    if (name == "colorBlack") return colorBlack.str();
+    return std::nullopt;
+}
+
+bool Player::czech() const {
+    return store().getText(keys::jazyk, "en") == "cz";
+}
+
+int Player::dayNumber(const DateTime& date, int current) {
+    // Days since 31 December 2021; the same values as the yearly offsets for 2022 to 2028,
+    // and it keeps counting after 2028 instead of freezing the day.
+    if (date.year < 2022) return current;
+    DateTime first{2021, 12, 31};
+    return static_cast<int>(date.daysSinceEpoch() - first.daysSinceEpoch());
+}
+
+std::string Player::answerFor(int day) {
+    if (day < 0 || static_cast<std::size_t>(day) >= englishAnswersDaily.size()) {
+        log().info("No word for day " + std::to_string(day) + ": the daily list has " +
+                   std::to_string(englishAnswersDaily.size()) + " entries");
+        return "";
+    }
+    return englishAnswersDaily[static_cast<std::size_t>(day)];
+}
+
+void Player::Start() {
+    Device& device = ctx_.platform.device;
+    device.setTargetFrameRate(60);
+    device.setKeepAwake(true);
+
+    Resources& res = ctx_.platform.resources;
+    applyLanguageLook(czech());
+    if (czech()) {
+        englishAnswersDaily = splitSpaces(res.readText(czDaily));
+        englishGuesses = splitSpaces(res.readText(czAll));
+        Oprava();
+        OpravaVaska();
+        OpravaSypat();
+        OpravaUkryt();
+    } else {
+        englishAnswersDaily = splitSpaces(res.readText(enDaily));
+        englishGuesses = splitSpaces(res.readText(enAll));
+    }
+    englishGuessesHash.reserve(englishGuesses.size());
+    englishGuessesHash.insert(englishGuesses.begin(), englishGuesses.end());
+    englishAnswersDailyHash.insert(englishAnswersDaily.begin(), englishAnswersDaily.end());
+    log().info(std::to_string(englishGuessesHash.size()));
+    log().info(std::to_string(englishAnswersDailyHash.size()));
+
+    slovo = dayNumber(ctx_.platform.clock.now(), slovo);
+    CreateWord();
+
+    ctx_.scheduler.cancelInvoke("DostatCas");
+    SetDarkMode();
+    DostatCas();
+    ctx_.scheduler.invokeRepeating("DostatCas", 1, 5);
+
+    if (store().getInt(keys::firstStart, 0) == 0) {
+        OpenHelp();
+        store().setInt(keys::firstStart, 1);
+        store().setInt(keys::dark, 1);
+        SetDarkMode();
+    }
+
+    if (store().getText(keys::dayRow(1, slovo), "").empty()) {
+        for (int n = 1; n <= 6; ++n)
+            EraseWord(n);
+        store().setInt(keys::pouzejednou, 0);
+        store().setInt(keys::tryRow, 1);
+    } else {
+        int first = 7;
+        for (int n = 1; n <= 6; ++n) {
+            if (store().getText(keys::dayRow(n, slovo), "").empty()) {
+                first = n;
+                break;
+            }
+        }
+        store().setInt(keys::tryRow, first);
+        ReloadColors();
+    }
+
+    log().info(store().getText(keys::wordle, ""));
+    CalcAspect();
+    store().setInt(keys::newnew, slovo);
+    applyPalette();
+}
+
+// The keyboard and the texts of the board's own objects follow the language.
+void Player::applyLanguageLook(bool cz) {
+    setShown(keyboardCz, cz);
+    setShown(keyboardEn, !cz);
+    setText(logoText, cz ? "KVELMO" : "TILVEX");
+    if (Object* t = neni->child("Text")) setText(t, cz ? "Není ve slovníku" : "Not in word list");
+}
+
+void Player::CreateWord() {
+    store().setText(keys::wordle, answerFor(slovo));
+    setShown(GameOverPanelBack, false);
+    setShown(GameOverPanel, false);
+    setShown(disKey, false);
+}
+
+void Player::repair(std::string_view flag, int day, bool takeBackLoss, Object* notice) {
+    if (store().getInt(flag, 0) != 0) return;
+    if (takeBackLoss && store().getInt(keys::dayResult(day), 0) == 2) {
+        store().setFloat(keys::playedGames, store().getFloat(keys::playedGames, 0) - 1);
+        if (notice) setShown(notice, true);
+    }
+    for (int n = 1; n <= 6; ++n)
+        store().deleteKey(keys::dayRow(n, day));
+    store().deleteKey(keys::dayResult(day));
+    store().setInt(flag, 1);
+}
+
+void Player::Oprava() {
+    repair(keys::oprava, 152, false, nullptr);
+}
+void Player::OpravaVaska() {
+    repair(keys::opravaVaska, 457, true, VaskaFix);
+}
+void Player::OpravaSypat() {
+    repair(keys::opravaSypat, 703, true, nullptr);
+}
+void Player::OpravaUkryt() {
+    if (store().getInt(keys::opravaUkryt, 0) != 0) return;
+    repair(keys::opravaUkryt, 821, true, nullptr);
+    if (store().getInt(keys::firstStart, 0) == 1) setShown(SypkaFix, true);
+}
+
+// ---- helpers shared by the controllers ----
+
+void setText(Object* o, std::string_view value) {
+    if (!o || !o->text || o->text->value == value) return;
+    o->text->value = std::string(value);
+    if (o->screen) o->screen->dirty = true;
+}
+
+void setTextColor(Object* o, const Color& c) {
+    if (!o) return;
+    Text* t = o->firstText();
+    if (!t) return;
+    t->color = c;
+    if (o->screen) o->screen->dirty = true;
+}
+
+void setColor(Object* o, const Color& c) {
+    if (!o) return;
+    if (o->image) {
+        o->image->color = c;
+    } else if (o->text) {
+        o->text->color = c;
+    } else {
+        return;
+    }
+    if (o->screen) o->screen->dirty = true;
+}
+
+Color colorOf(const Object* o) {
+    if (!o) return {};
+    if (o->image) return o->image->color;
+    if (o->text) return o->text->color;
+    return {};
+}
+
+void setSprite(Object* o, std::string_view sprite) {
+    if (!o || !o->image) return;
+    o->image->sprite = std::string(sprite);
+    if (o->screen) o->screen->dirty = true;
+}
+
+void setShown(Object* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+
+bool isShown(const Object* o) {
+    return o && o->activeInHierarchy();
+}
+
+void setInteractable(Object* o, bool on) {
+    if (!o || !o->button || o->button->interactable == on) return;
+    o->button->interactable = on;
+    if (o->screen) o->screen->dirty = true;
+}
+
+}  // namespace kv

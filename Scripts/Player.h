@@ -1,0 +1,183 @@
+#pragma once
+// The daily screen: start-up, guess entry, scoring, the end of a game, restoring a day,
+// the day label and countdown, themes and panels.
+#include <array>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace kv {
+
+class Player : public Controller {
+  public:
+    using Row = std::vector<Object*>;  // five tiles, left to right
+
+    Player(ScreenContext& ctx, Binder& layout);
+
+    void Start() override;
+    void Update() override;
+
+    // Guess entry.
+    void SetLetter(const std::string& key);
+    void BadWord(const Row& panel);
+
+    // Start-up steps.
+    void CreateWord();
+    void Oprava();
+    void OpravaVaska();
+    void OpravaSypat();
+    void OpravaUkryt();
+
+    // Scoring.
+    void SubmitWordle(int submit, const std::string& wordle);
+    void SubmitWordle2(int submit, const std::string& wordle);
+    Routine ColorWait(std::string wordle, std::string typed, Row panel, Row panelIm, Row textt);
+    void ColorChangeStart(const std::string& wordle, const std::string& typed, const Row& panel,
+                          const Row& panelIm, const Row& textt);
+    void KeyboardColor(const std::string& znak, const Color& barva);
+    void ResetKey();
+
+    // End of a game.
+    void GameOver(bool win);
+    void ShowGameOver();
+    void Share();
+    void CloseGameOver();
+    void VypnoutKonec();
+    void GetColorPanel();
+
+    // Restoring a day.
+    void ReloadColors();
+    void EraseWord(int n);  // EraseWord1 .. EraseWord6
+    void Word(int n);       // Word1 .. Word6
+
+    // Day label and countdown.
+    void DostatCas();
+    void Slovooo();
+
+    // Themes.
+    void SetDarkMode();
+    void DarkMode();
+    void useDark();
+    void useLight();
+    void DarkCol(int variant);  // DarkCol1 .. DarkCol3
+    void Barvoslepost();
+    void ResetTail();
+
+    // Layout by screen shape.
+    void CalcAspect();
+
+    // Panels.
+    void OpenHelp();
+    void CloseHelp();
+    void OpenMenu();
+    void CloseMenu();
+    void OpenStats();
+    void CloseStats();
+    void OpenRate();
+    void CloseRate();
+    void VaskaClosePanel();
+    void SypkaClosePanel();
+
+    // Day number from the local date by the day-number rule; `current` when the year is
+    // before the first day.
+    static int dayNumber(const DateTime& date, int current);
+
+    // Palette (current values; the theme and the colour-blind palette change some).
+    Color colorGreen = Color::bytes(43, 140, 87, 255);
+    Color colorYellow = Color::bytes(234, 197, 35, 255);
+    Color colorGray = Color::bytes(58, 58, 58, 255);
+    Color colorGray2 = Color::bytes(220, 220, 220, 255);
+    Color colorRed = Color::bytes(225, 75, 65, 255);
+    Color colorWhite = Color::bytes(255, 255, 255, 245);
+    Color colorBlack = Color::bytes(0, 0, 0, 222);
+    Color colorBlackDarkMode = Color::bytes(40, 40, 40, 255);
+
+    // Plain fields, readable by the driver.
+    int slovo = 1;
+    bool gameOver = false;
+    bool konec = true;
+    double timer = 0;
+    std::string cas;
+    std::string wordleCon;
+    std::vector<std::string> englishAnswersDaily;
+    std::vector<std::string> englishGuesses;
+    std::unordered_set<std::string> englishGuessesHash;
+    std::unordered_set<std::string> englishAnswersDailyHash;
+
+    // Board and keyboard.
+    std::array<Row, 6> word, panel, panelIm, afterPanel;  // index 0 is row 1
+    std::vector<Object*> keyboard;
+
+    // A bound object by its field name (for the driver and tests).
+    Object* field(const std::string& name) const;
+    Object* boundObject(std::string_view name) const override { return field(std::string(name)); }
+    std::optional<std::string> plainField(std::string_view name) const override;
+    std::string fieldNameOf(const Object& o) const override;
+    const std::map<std::string, Object*>& fields() const { return objects_; }
+
+  private:
+    SettingsStore& store() const { return ctx_.platform.store; }
+    Log& log() const { return ctx_.platform.log; }
+    bool czech() const;
+    std::string answerFor(int day);
+    bool scorable(const std::string& wordle, const std::string& typed) const;
+    std::pair<Color, Color> choose(const std::vector<std::string>& answer,
+                                   const std::vector<std::string>& guess,
+                                   std::vector<std::string>& con, std::size_t i) const;
+    void applyPalette();
+    void applyLanguageLook(bool cz);
+    void paintBoard(const Color& c);
+    void themeElements(bool darkTheme);
+    void repair(std::string_view flag, int day, bool takeBackLoss, Object* notice);
+
+    Object* bind(Binder& b, const std::string& name);
+
+    ScreenContext& ctx_;
+    std::map<std::string, Object*> objects_;
+    std::string czDaily, czAll, enDaily, enAll;
+    std::string darkSprite, lightSprite;
+
+    Object* buttonEnter = nullptr;
+    Object* neni = nullptr;
+    Object* disKey = nullptr;
+    Object* GameOverPanelBack = nullptr;
+    Object* GameOverPanel = nullptr;
+    Object* VaskaFix = nullptr;
+    Object* SypkaFix = nullptr;
+    Object* shareObj = nullptr;
+    Object* rightWord = nullptr;
+    Object* loseText = nullptr;
+    Object* timerGameOver = nullptr;
+    Object* textDay = nullptr;
+    Object* cam = nullptr;
+    Object* darkBox = nullptr;
+    Object* darkButton = nullptr;
+    Object* contrasButton = nullptr;
+    Object* logoText = nullptr;
+    Object* canvasScaler = nullptr;
+    Object* PanelAll = nullptr;
+    Object* helpPanel = nullptr;
+    Object* help1 = nullptr;
+    Object* help2 = nullptr;
+    Object* menuPanel = nullptr;
+    Object* statPanel = nullptr;
+    Object* calendar = nullptr;
+    Object* StarPanel = nullptr;
+    Object* keyboardCz = nullptr;
+    Object* keyboardEn = nullptr;
+};
+
+// Small helpers shared by the controllers: each marks the screen for a redraw on change.
+void setText(Object* o, std::string_view value);
+void setColor(Object* o, const Color& c);  // the image's colour, or the text's
+void setTextColor(Object* o, const Color& c);
+void setSprite(Object* o, std::string_view sprite);
+void setShown(Object* o, bool shown);
+bool isShown(const Object* o);
+void setInteractable(Object* o, bool on);
+Color colorOf(const Object* o);
+
+}  // namespace kv

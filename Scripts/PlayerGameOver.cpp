@@ -1,0 +1,78 @@
+// The end of a game: the day's result, the statistics once per day, the end-of-game panel.
+#include "Scripts/Player.h"
+#include "state/Keys.h"
+
+namespace kv {
+
+void Player::GameOver(bool win) {
+    setShown(shareObj, true);
+    setShown(disKey, true);
+    SettingsStore& s = store();
+    if (win) {
+        if (s.getInt(keys::dayResult(slovo), 0) == 0) {
+            int t = s.getInt(keys::tryRow, 0) - 2;
+            if (t >= 0 && t <= 5) s.setInt(keys::score(t + 1), s.getInt(keys::score(t + 1), 0) + 1);
+            s.setFloat(keys::playedGames, s.getFloat(keys::playedGames, 0) + 1);
+            s.setFloat(keys::winGames, s.getFloat(keys::winGames, 0) + 1);
+            s.setInt(keys::maxScore, s.getInt(keys::maxScore, 0) + 1);
+            if (s.getInt(keys::maxStreak, 0) < s.getInt(keys::maxScore, 0))
+                s.setInt(keys::maxStreak, s.getInt(keys::maxScore, 0));
+            s.setInt(keys::showRate, s.getInt(keys::showRate, 0) + 1);
+            if (s.getInt(keys::showRate, 0) == 3) ctx_.scheduler.invoke("OpenRate", 1.6);
+        }
+    } else if (s.getInt(keys::pouzejednou, 0) == 0) {
+        s.setFloat(keys::playedGames, s.getFloat(keys::playedGames, 0) + 1);
+        if (s.getInt(keys::maxStreak, 0) < s.getInt(keys::maxScore, 0))
+            s.setInt(keys::maxStreak, s.getInt(keys::maxScore, 0));
+        s.setInt(keys::maxScore, 0);
+    }
+    s.setInt(keys::pouzejednou, 1);
+    gameOver = win;
+    log().info(win ? "Win" : "Lose");
+    setText(rightWord, s.getText(keys::wordle, ""));
+    setColor(rightWord, win ? colorGreen : colorRed);
+    if (czech())
+        setText(loseText, win ? "Super, jen tak dál!" : "Nevadí, vyjde to příště.");
+    else
+        setText(loseText, win ? "Great, keep it up!" : "Never mind, it'll come out next time.");
+    s.setInt(keys::dayResult(slovo), win ? 1 : 2);
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+    ctx_.scheduler.invoke("ShowGameOver", 1.3);
+}
+
+void Player::ShowGameOver() {
+    GetColorPanel();
+    setShown(GameOverPanelBack, true);
+    setShown(GameOverPanel, true);
+    GameOverPanel->fire("open");
+}
+
+void Player::Share() {
+    ShowGameOver();
+}
+
+void Player::CloseGameOver() {
+    setShown(GameOverPanelBack, false);
+    setShown(GameOverPanel, false);
+}
+
+void Player::VypnoutKonec() {
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+}
+
+void Player::GetColorPanel() {
+    const Color white = Color::bytes(255, 255, 255, 255);
+    const Color darkEmpty = Color::bytes(40, 40, 40, 255);
+    for (std::size_t i = 0; i < 5; ++i) {
+        for (std::size_t n = 0; n < 6; ++n) {
+            Color c = colorOf(panel[n][i]);
+            if (colorsEqual(c, white))
+                c = colorGray2;
+            else if (colorsEqual(c, darkEmpty))
+                c = Color::bytes(30, 30, 30, 255);
+            setColor(afterPanel[n][i], c);
+        }
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,45 @@
+// Rebuilding the board of the day on screen from the store.
+#include "Scripts/Player.h"
+#include "state/Keys.h"
+#include "state/Utf8.h"
+
+namespace kv {
+
+void Player::ReloadColors() {
+    applyPalette();
+    int r = store().getInt(keys::tryRow, 1);
+    if (r == 1) {
+        for (int n = 1; n <= 6; ++n)
+            EraseWord(n);
+    } else if (r >= 2 && r <= 7) {
+        for (int n = 1; n < r; ++n)
+            Word(n);
+        for (int n = r; n <= 6; ++n)
+            EraseWord(n);
+        for (int k = 2; k <= r; ++k)
+            SubmitWordle2(k, store().getText(keys::wordle, ""));
+    }
+}
+
+void Player::EraseWord(int n) {
+    if (n < 1 || n > 6) return;
+    std::size_t r = static_cast<std::size_t>(n - 1);
+    store().setText(keys::workingRow(n), "");
+    for (Object* f : panelIm[r])
+        setShown(f, true);
+    for (Object* t : word[r]) {
+        setColor(t, colorBlack);
+        setText(t, "");
+    }
+}
+
+void Player::Word(int n) {
+    if (n < 1 || n > 6) return;
+    std::size_t r = static_cast<std::size_t>(n - 1);
+    // A stored row of the wrong length (a hand-edited store) fills what it has, no more.
+    auto chars = utf8::chars(store().getText(keys::dayRow(n, slovo), ""));
+    for (std::size_t i = 0; i < 5; ++i)
+        setText(word[r][i], i < chars.size() ? chars[i] : "");
+}
+
+}  // namespace kv

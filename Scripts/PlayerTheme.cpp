@@ -1,0 +1,171 @@
+// Dark and light themes, the dark background variants and the colour-blind palette.
+#include "Scripts/Player.h"
+#include "state/Keys.h"
+
+namespace kv {
+
+namespace {
+
+const Color kWhite = Color::bytes(255, 255, 255, 255);
+const Color kBlack = Color::bytes(0, 0, 0, 255);
+
+struct Themed {
+    std::vector<const char*> fields;
+    Color dark, light;
+};
+
+const std::vector<Themed>& themeTable() {
+    static const std::vector<Themed> table = {
+        {{"textDay"}, kWhite, kBlack},
+        {{"tilePanel"}, Color::bytes(52, 52, 52, 255), Color::bytes(220, 222, 220, 255)},
+        {{"tilePanel2"}, Color::bytes(37, 37, 37, 255), Color::bytes(150, 150, 150, 255)},
+        {{"gameOverImage"}, Color::bytes(40, 40, 40, 255), kWhite},
+        {{"loseText", "gameOverText01", "gameOverText02"},
+         Color::bytes(255, 255, 255, 200),
+         Color::bytes(0, 0, 0, 200)},
+        {{"rightWord", "timerGameOver"}, kWhite, kBlack},
+        {{"statPanelImage"}, Color::bytes(40, 40, 40, 255), kWhite},
+        {{"text1", "text2", "text3", "text4", "text5", "text6"}, kWhite, kWhite},
+        {{"stat1", "stat2", "stat3", "stat4", "stat5", "stat6", "stat7", "stat8", "stat9", "stat10",
+          "played", "winPercent", "currentStreak", "MaxStreak", "statLogo", "statExit", "overExit"},
+         kWhite,
+         kBlack},
+        {{"trans"}, Color::bytes(20, 20, 20, 0), Color::bytes(255, 255, 255, 0)},
+        {{"statIm", "settingIm", "MenuExit"}, kWhite, kBlack},
+        {{"MenuIm"}, Color::bytes(40, 40, 40, 255), kWhite},
+        {{"MenuHelp", "menuTextHelp", "menuTextDark", "CalIcon"}, kWhite, kBlack},
+        {{"scrollIm"}, Color::bytes(40, 40, 40, 255), kWhite},
+        {{"scrollText", "scrollExit"}, kWhite, kBlack},
+        {{"nextIm", "beforeIm"}, Color::bytes(255, 255, 255, 200), Color::bytes(0, 0, 0, 200)},
+        {{"shareIm", "bookIm", "bookText", "loadingText"}, kWhite, kBlack},
+        {{"RateIm", "StarIm1", "StarIm2", "StarIm3", "StarIm4", "StarIm5"},
+         Color::bytes(40, 40, 40, 255),
+         kWhite},
+        {{"StartText1", "StartText2", "StarExit", "kontrast", "InviteText", "InviteIm", "CalNext",
+          "CalPrev"},
+         kWhite,
+         kBlack},
+    };
+    return table;
+}
+
+Color darkBackground(int variant) {
+    if (variant == 2) return Color::bytes(81, 60, 87, 255);
+    if (variant == 3) return Color::bytes(53, 84, 78, 255);
+    return Color::bytes(50, 63, 75, 255);
+}
+
+void setCamera(Object* cam, const Color& c) {
+    if (!cam) return;
+    cam->cameraBackground = c;
+    if (cam->screen) cam->screen->dirty = true;
+}
+
+}  // namespace
+
+void Player::paintBoard(const Color& c) {
+    for (std::size_t n = 0; n < 6; ++n) {
+        for (Object* t : panel[n])
+            setColor(t, c);
+        for (Object* f : panelIm[n])
+            setColor(f, c);
+    }
+}
+
+void Player::themeElements(bool darkTheme) {
+    for (const auto& row : themeTable())
+        for (const char* f : row.fields)
+            setColor(field(f), darkTheme ? row.dark : row.light);
+}
+
+void Player::SetDarkMode() {
+    if (store().getInt(keys::dark, 0) == 1) {
+        setSprite(darkButton, darkSprite);
+        setColor(logoText, kWhite);
+        paintBoard(colorBlackDarkMode);
+        useDark();
+        store().setInt(keys::dark, 1);
+    } else {
+        setSprite(darkButton, lightSprite);
+        setColor(logoText, Color::bytes(0, 0, 0, 220));
+        paintBoard(kWhite);
+        useLight();
+        store().setInt(keys::dark, 0);
+    }
+}
+
+void Player::DarkMode() {
+    if (store().getInt(keys::dark, 0) != 0) {
+        setSprite(darkButton, lightSprite);
+        setColor(logoText, kBlack);
+        paintBoard(kWhite);
+        useLight();
+        store().setInt(keys::dark, 0);
+    } else {
+        setSprite(darkButton, darkSprite);
+        setColor(logoText, kWhite);
+        paintBoard(colorBlackDarkMode);
+        useDark();
+        store().setInt(keys::dark, 1);
+    }
+    ReloadColors();
+}
+
+void Player::useDark() {
+    setCamera(cam, darkBackground(store().getInt(keys::d, 0)));
+    setShown(darkBox, true);
+    colorGray = Color::bytes(80, 80, 80, 255);
+    colorBlack = kWhite;
+    themeElements(true);
+    for (Object* k : keyboard) {
+        setTextColor(k, Color::bytes(255, 255, 255, 245));
+        setColor(k, Color::bytes(30, 30, 30, 255));
+    }
+    ctx_.scheduler.invoke("VypnoutKonec", 0.5);
+}
+
+void Player::useLight() {
+    setCamera(cam, kWhite);
+    if (isShown(darkBox)) setShown(darkBox, false);
+    colorGray = Color::bytes(120, 120, 120, 255);
+    colorBlack = kBlack;
+    themeElements(false);
+    for (Object* k : keyboard) {
+        setTextColor(k, Color::bytes(0, 0, 0, 245));
+        setColor(k, Color::bytes(227, 232, 240, 255));
+    }
+    ctx_.scheduler.invoke("VypnoutKonec", 0.5);
+}
+
+void Player::DarkCol(int variant) {
+    store().setInt(keys::d, variant);
+    setCamera(cam, darkBackground(variant));
+}
+
+void Player::applyPalette() {
+    if (store().getInt(keys::b, 0) != 0) {
+        setSprite(contrasButton, darkSprite);
+        colorGreen = Color::bytes(234, 125, 56, 255);
+        colorYellow = Color::bytes(146, 189, 250, 255);
+    } else {
+        setSprite(contrasButton, lightSprite);
+        colorGreen = Color::bytes(43, 140, 87, 255);
+        colorYellow = Color::bytes(234, 197, 35, 255);
+    }
+}
+
+void Player::Barvoslepost() {
+    store().setInt(keys::b, store().getInt(keys::b, 0) != 0 ? 0 : 1);
+    applyPalette();
+    ReloadColors();
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+}
+
+void Player::ResetTail() {
+    Color c = store().getInt(keys::dark, 0) == 1 ? colorBlackDarkMode : kWhite;
+    for (std::size_t n = 0; n < 6; ++n)
+        for (Object* t : panel[n])
+            setColor(t, c);
+}
+
+}  // namespace kv

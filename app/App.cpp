@@ -1,0 +1,167 @@
+#include "app/App.h"
+
+#include "app/Registry.h"
+
+namespace kv {
+
+struct App::Live {
+    Screen screen;
+    Scheduler scheduler;
+    ScreenContext ctx;
+    std::unique_ptr<Controller> controller;
+
+    Live(Platform& p, Log& log)
+        : scheduler([this, &log](const std::string& op) {
+              if (!controller || !controller->call(op)) log.error("no operation named " + op);
+          }),
+          ctx{p, screen, scheduler} {}
+};
+
+App::App(Services s, std::string layoutDir)
+    : services_(s),
+      platform_{s.store, s.clock, s.device, s.resources, s.log, s.random, *this},
+      layoutDir_(std::move(layoutDir)) {}
+
+App::~App() = default;
+
+std::string App::layoutFor(int n) {
+    switch (n) {
+        case 0:
+            return "menu.json";
+        case 1:
+            return "daily.json";
+        case 2:
+            return "challenge.json";
+        case 3:
+            return "start.json";
+        default:
+            return "";
+    }
+}
+
+int App::currentScreen() const {
+    return live_ ? live_->screen.number : -1;
+}
+Screen* App::screen() {
+    return live_ ? &live_->screen : nullptr;
+}
+Controller* App::controller() {
+    return live_ ? live_->controller.get() : nullptr;
+}
+
+void App::start(int n) {
+    std::string file = layoutFor(n);
+    if (file.empty())
+        throw LayoutError("screen " + std::to_string(n) + " is not in the screen list");
+    // The old screen ends first: its routines and pending calls go with it.
+    live_.reset();
+    pending_.reset();
+    auto live = std::make_unique<Live>(platform_, services_.log);
+    ScreenContext& ctx = live->ctx;
+    LoadedLayout loaded = loadLayout(
+        layoutDir_ + "/" + file, [&ctx](std::string_view name) { return makeScript(name, ctx); });
+    Screen& screen = live->screen;
+    screen.number = n;
+    screen.root = std::move(loaded.root);
+    screen.templates = std::move(loaded.templates);
+    std::function<void(Object&)> adopt = [&](Object& o) {
+        o.screen = &screen;
+        for (auto& c : o.children)
+            adopt(*c);
+    };
+    adopt(*screen.root);
+    live->controller = makeController(loaded.controller, ctx, *loaded.binder);
+    if (!live->controller)
+        throw LayoutError("layout " + loaded.file + ": unknown controller " + loaded.controller);
+    loaded.binder->finish();
+    screen.controller = live->controller.get();
+    live_ = std::move(live);
+    live_->controller->Start();
+    live_->screen.forEach([](Object& o) {
+        for (auto& s : o.scripts)
+            s->Start();
+    });
+    layout();
+    services_.store.commit();
+}
+
+void App::frame(double dt) {
+    elapsed_ += dt;
+    if (live_) {
+        Live& l = *live_;
+        l.screen.time += dt;
+        l.scheduler.beginFrame(dt);
+        l.scheduler.runDueCalls();
+        l.scheduler.resumeRoutines();
+        if (l.controller) l.controller->Update();
+        l.scheduler.endOfFrame();
+    }
+    services_.store.commit();
+    finishLoad();
+}
+
+void App::finishLoad() {
+    if (!pending_) return;
+    int n = *pending_;
+    pending_.reset();
+    try {
+        start(n);
+    } catch (const std::exception& e) {
+        services_.log.error(e.what());
+    }
+}
+
+void App::layout() {
+    if (live_)
+        layoutScreen(live_->screen, static_cast<float>(services_.device.screenWidth()),
+                     static_cast<float>(services_.device.screenHeight()));
+}
+
+namespace {
+bool takesTaps(const Object& o) {
+    if (o.button) return true;
+    return o.image && o.image->raycast;
+}
+}  // namespace
+
+bool App::tap(float x, float y) {
+    if (!live_) return false;
+    layout();
+    Object* hit = nullptr;
+    live_->screen.forEach([&](Object& o) {
+        if (takesTaps(o) && o.activeInHierarchy() && o.world.contains(x, y)) hit = &o;
+    });
+    // The tap goes to the button on the hit object or the nearest one above it.
+    Object* target = hit;
+    while (target && !target->button)
+        target = target->parent;
+    bool ran = false;
+    if (target && target->button->interactable && !target->button->onClick.empty()) {
+        const std::string& op = target->button->onClick;
+        for (auto& s : target->scripts)
+            if (s->call(op)) {
+                ran = true;
+                break;
+            }
+        if (!ran && live_->controller) ran = live_->controller->call(op);
+        if (!ran) services_.log.error("button " + target->name + ": no operation named " + op);
+        live_->screen.dirty = true;
+    }
+    services_.store.commit();
+    finishLoad();
+    return ran;
+}
+
+bool App::press(Object& o) {
+    layout();
+    return tap(o.world.x + o.world.w / 2, o.world.y + o.world.h / 2);
+}
+
+bool App::call(const std::string& operation) {
+    bool ran = live_ && live_->controller && live_->controller->call(operation);
+    services_.store.commit();
+    finishLoad();
+    return ran;
+}
+
+}  // namespace kv

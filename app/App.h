@@ -1,0 +1,68 @@
+#pragma once
+// The screen list, the frame loop and input routing, shared by every front end.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Layout.h"
+#include "platform/Platform.h"
+
+namespace kv {
+
+class App : public Navigator {
+  public:
+    struct Services {
+        SettingsStore& store;
+        Clock& clock;
+        Device& device;
+        Resources& resources;
+        Log& log;
+        Random& random;
+    };
+
+    App(Services services, std::string layoutDir);
+    ~App() override;
+
+    // Navigator: loading from game code happens after the current frame.
+    void loadScreen(int n) override { pending_ = n; }
+    int currentScreen() const override;
+
+    // Builds screen n from its layout and runs its start-up now. Throws LayoutError or
+    // ResourceError when the screen cannot be built.
+    void start(int n);
+
+    // One frame: due timed calls, routines, per-frame work, end-of-frame routines, then a
+    // pending screen load. The store commits the frame's writes as one event.
+    void frame(double dt);
+
+    // A tap at a pixel of the screen: hit-testing in draw order, so whatever lies on top
+    // takes it. Returns true when a button ran.
+    bool tap(float x, float y);
+    // A tap at the centre of the object, as a finger would do it.
+    bool press(Object& o);
+    // Runs a public operation of the current controller by name, as one event.
+    bool call(const std::string& operation);
+
+    void layout();  // places the objects for the device's screen size
+    Screen* screen();
+    Controller* controller();
+    double elapsed() const { return elapsed_; }
+    const double& elapsedRef() const { return elapsed_; }
+    std::optional<int> pendingLoad() const { return pending_; }
+    Platform& platform() { return platform_; }
+
+    static std::string layoutFor(int n);
+
+  private:
+    struct Live;
+    void finishLoad();
+    Services services_;
+    Platform platform_;
+    std::string layoutDir_;
+    std::unique_ptr<Live> live_;
+    std::optional<int> pending_;
+    double elapsed_ = 0;
+};
+
+}  // namespace kv

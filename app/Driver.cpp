@@ -1,0 +1,332 @@
+#include "app/Driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/App.h"
+#include "platform/core/FileResources.h"
+#include "platform/desktop/SqliteStore.h"
+#include "platform/headless/Headless.h"
+#include "platform/headless/MemoryStore.h"
+#include "state/Utf8.h"
+
+namespace kv {
+
+const char* driverHelp() {
+    return R"(kvelmo --headless [--store PATH] [--data DIR] [--layouts DIR]
+
+Runs the real game, layouts and store on virtual time (a frame is 1/60 s) and reads one
+command per line from standard input. Queries print one line; lists end with a line "end".
+Unknown commands or fields print "error: ..." and the driver goes on.
+
+  clock YYYY-MM-DD HH:MM:SS   set the local date and time; virtual time runs on from there
+  device-language CODE        system language for later starts: cs, sk, en, de, ...
+  screen-size W H             screen size in pixels
+  load N                      load screen N (0 menu, 1 daily, 2 challenge, 3 start) and start it
+  press NAME                  tap the button of the shown object NAME, as a finger would (keys
+                              are named by their values: A, Č, Backspace, Enter)
+  type WORD                   press each letter of WORD in turn
+  call OPERATION              run a public operation of the current controller
+  back                        press the back key during the next frame
+  wait SECONDS                advance virtual time frame by frame, running everything due
+  store-int KEY | store-float KEY | store-text KEY    the stored value, or "absent"
+  set-int KEY V | set-float KEY V | set-text KEY V | delete KEY | delete-all
+  text FIELD                  text of a controller field: textDay, word1[0], rightWord
+  color FIELD                 colour of the field's image (or text) as R,G,B,A bytes
+  shown FIELD | interactable FIELD                   1 or 0
+  value FIELD | sprite FIELD  a slider's value; an image's sprite name
+  field NAME                  a plain controller field: slovo, gameOver, cas, timer, ...
+  triggers                    animation triggers fired since the last call, "FIELD TRIGGER"
+                              a line, then "end"
+  log                         debug log lines since the last call, then "end"
+  quit                        end
+
+FIELD is a controller field name; name[i] is element i of an array field; keyboard[A] is the
+key whose value is A. Texts print on one line, a line break as \n and a backslash as \\.
+)";
+}
+
+namespace {
+
+std::string escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string number(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+bool parseInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool parseDouble(const std::string& s, double& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+class Session {
+  public:
+    Session(const DriverOptions& o, std::ostream& out, std::ostream& err)
+        : out_(out), err_(err), resources_(o.dataDir), random_(20220101u), clock_(elapsed_) {
+        if (o.storePath.empty()) {
+            store_ = std::make_unique<MemoryStore>();
+        } else {
+            store_ = SqliteStore::open(o.storePath, err);
+        }
+        app_ = std::make_unique<App>(
+            App::Services{*store_, clock_, device_, resources_, log_, random_}, o.layoutDir);
+    }
+
+    // false: stop reading.
+    bool run(const std::string& line) {
+        std::istringstream in(line);
+        std::string cmd;
+        in >> cmd;
+        std::string rest;
+        std::getline(in, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        if (cmd.empty() || cmd[0] == '#') return true;
+        try {
+            return dispatch(cmd, rest);
+        } catch (const ResourceError& e) {
+            err_ << "kvelmo: " << e.what() << "\n";
+            exitCode_ = 2;
+            return false;
+        } catch (const LayoutError& e) {
+            err_ << "kvelmo: " << e.what() << "\n";
+            exitCode_ = 2;
+            return false;
+        }
+    }
+    int exitCode() const { return exitCode_; }
+
+  private:
+    void error(const std::string& what) { out_ << "error: " << what << "\n"; }
+
+    Object* fieldObject(const std::string& name) {
+        Controller* c = app_->controller();
+        Object* o = c ? c->boundObject(name) : nullptr;
+        if (!o) error("no field " + name);
+        return o;
+    }
+
+    void step() {
+        app_->frame(1.0 / 60.0);
+        elapsed_ = app_->elapsed();
+        device_.setBack(false);
+        if (device_.quitRequested()) quit_ = true;
+    }
+
+    bool dispatch(const std::string& cmd, const std::string& arg) {
+        SettingsStore& s = *store_;
+        if (cmd == "quit") return false;
+        if (cmd == "clock") {
+            DateTime t;
+            if (!DateTime::parse(arg, t)) {
+                error("clock takes YYYY-MM-DD HH:MM:SS");
+            } else {
+                clock_.set(t);
+            }
+        } else if (cmd == "device-language") {
+            device_.setLanguage(arg);
+        } else if (cmd == "screen-size") {
+            std::istringstream a(arg);
+            int w = 0, h = 0;
+            if (!(a >> w >> h) || w <= 0 || h <= 0 || w > 100000 || h > 100000)
+                error("screen-size takes W H in pixels");
+            else
+                device_.setSize(w, h);
+        } else if (cmd == "load") {
+            int n = 0;
+            if (!parseInt(arg, n) || App::layoutFor(n).empty()) {
+                error("no screen " + arg);
+            } else {
+                app_->start(n);
+            }
+        } else if (cmd == "press") {
+            press(arg);
+        } else if (cmd == "type") {
+            for (const auto& c : utf8::chars(arg))
+                press(c);
+        } else if (cmd == "call") {
+            if (!app_->controller() || !app_->call(arg)) error("no operation " + arg);
+        } else if (cmd == "back") {
+            device_.setBack(true);
+        } else if (cmd == "wait") {
+            double secs = 0;
+            if (!parseDouble(arg, secs) || secs < 0 || secs > 86400 * 3) {
+                error("wait takes seconds");
+            } else {
+                long frames = std::lround(secs * 60);
+                for (long i = 0; i < frames && !quit_; ++i)
+                    step();
+            }
+        } else if (cmd == "store-int" || cmd == "store-float" || cmd == "store-text") {
+            if (!s.has(arg)) {
+                out_ << "absent\n";
+            } else if (cmd == "store-int") {
+                out_ << s.getInt(arg, 0) << "\n";
+            } else if (cmd == "store-float") {
+                out_ << number(s.getFloat(arg, 0)) << "\n";
+            } else {
+                out_ << escape(s.getText(arg, "")) << "\n";
+            }
+        } else if (cmd == "set-int" || cmd == "set-float" || cmd == "set-text") {
+            auto sp = arg.find(' ');
+            std::string key = arg.substr(0, sp);
+            std::string v = sp == std::string::npos ? "" : arg.substr(sp + 1);
+            int iv = 0;
+            double dv = 0;
+            if (key.empty()) {
+                error(cmd + " takes KEY VALUE");
+            } else if (cmd == "set-int") {
+                if (parseInt(v, iv))
+                    s.setInt(key, iv);
+                else
+                    error("not an integer: " + v);
+            } else if (cmd == "set-float") {
+                if (parseDouble(v, dv))
+                    s.setFloat(key, static_cast<float>(dv));
+                else
+                    error("not a number: " + v);
+            } else {
+                s.setText(key, v);
+            }
+            s.commit();
+        } else if (cmd == "delete") {
+            s.deleteKey(arg);
+            s.commit();
+        } else if (cmd == "delete-all") {
+            s.deleteAll();
+            s.commit();
+        } else if (cmd == "text") {
+            if (Object* o = fieldObject(arg)) {
+                if (Text* t = o->firstText())
+                    out_ << escape(t->value) << "\n";
+                else
+                    error(arg + " has no text");
+            }
+        } else if (cmd == "color") {
+            if (Object* o = fieldObject(arg)) {
+                if (o->image)
+                    out_ << o->image->color.str() << "\n";
+                else if (o->text)
+                    out_ << o->text->color.str() << "\n";
+                else if (o->cameraBackground)
+                    out_ << o->cameraBackground->str() << "\n";
+                else
+                    error(arg + " has no colour");
+            }
+        } else if (cmd == "shown") {
+            if (Object* o = fieldObject(arg)) out_ << (o->activeInHierarchy() ? 1 : 0) << "\n";
+        } else if (cmd == "interactable") {
+            if (Object* o = fieldObject(arg)) {
+                if (o->button)
+                    out_ << (o->button->interactable ? 1 : 0) << "\n";
+                else
+                    error(arg + " is not a button");
+            }
+        } else if (cmd == "value") {
+            if (Object* o = fieldObject(arg)) {
+                if (o->slider)
+                    out_ << number(o->slider->value) << "\n";
+                else
+                    error(arg + " is not a slider");
+            }
+        } else if (cmd == "sprite") {
+            if (Object* o = fieldObject(arg)) {
+                if (o->image)
+                    out_ << o->image->sprite << "\n";
+                else
+                    error(arg + " has no image");
+            }
+        } else if (cmd == "field") {
+            Controller* c = app_->controller();
+            auto v = c ? c->plainField(arg) : std::nullopt;
+            if (v)
+                out_ << escape(*v) << "\n";
+            else
+                error("no field " + arg);
+        } else if (cmd == "triggers") {
+            if (Screen* sc = app_->screen()) {
+                for (const auto& f : sc->fired)
+                    out_ << fieldName(*f.object) << " " << f.trigger << "\n";
+                sc->fired.clear();
+            }
+            out_ << "end\n";
+        } else if (cmd == "log") {
+            for (const auto& l : log_.take())
+                out_ << escape(l) << "\n";
+            out_ << "end\n";
+        } else {
+            error("unknown command " + cmd);
+        }
+        out_.flush();
+        return !quit_;
+    }
+
+    // The controller field an object is bound to, else its name.
+    std::string fieldName(const Object& o) {
+        Controller* c = app_->controller();
+        std::string f = c ? c->fieldNameOf(o) : "";
+        return f.empty() ? o.name : f;
+    }
+
+    void press(const std::string& name) {
+        Screen* sc = app_->screen();
+        Object* target = nullptr;
+        if (sc)
+            sc->forEach([&](Object& o) {
+                if (!target && o.name == name && o.button && o.activeInHierarchy()) target = &o;
+            });
+        if (!target) {
+            error("no shown button " + name);
+            return;
+        }
+        app_->press(*target);
+        if (device_.quitRequested()) quit_ = true;
+    }
+
+    std::ostream& out_;
+    std::ostream& err_;
+    double elapsed_ = 0;
+    FileResources resources_;
+    SeededRandom random_;
+    VirtualClock clock_;
+    HeadlessDevice device_;
+    BufferLog log_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<App> app_;
+    bool quit_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace
+
+int runDriver(const DriverOptions& options, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+    Session session(options, out, err);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!session.run(line)) break;
+    }
+    return session.exitCode();
+}
+
+}  // namespace kv

@@ -1,0 +1,19 @@
+#include "app/Registry.h"
+
+#include "Scripts/Keyboard.h"
+#include "Scripts/Player.h"
+
+namespace kv {
+
+std::unique_ptr<Controller> makeController(std::string_view name, ScreenContext& ctx,
+                                           Binder& layout) {
+    if (name == "Player") return std::make_unique<Player>(ctx, layout);
+    return nullptr;
+}
+
+std::unique_ptr<Behaviour> makeScript(std::string_view name, ScreenContext& ctx) {
+    if (name == "Keyboard") return std::make_unique<Keyboard>(ctx);
+    return nullptr;
+}
+
+}  // namespace kv

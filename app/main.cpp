@@ -1,0 +1,64 @@
+// kvelmo: the daily word game. `--headless` runs the driver on standard input.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/Driver.h"
+
+namespace {
+
+std::string defaultDir(const char* env, const char* sub) {
+    if (const char* v = std::getenv(env); v && *v) return v;
+    return std::string(KVELMO_SOURCE_DIR) + "/" + sub;
+}
+
+void usage(std::ostream& out) {
+    out << "usage: kvelmo [--headless] [--store PATH] [--data DIR] [--layouts DIR]\n"
+           "       kvelmo --headless --help   the driver's commands\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kv::DriverOptions options;
+    options.dataDir = defaultDir("KVELMO_DATA", "data");
+    options.layoutDir = defaultDir("KVELMO_LAYOUTS", "layouts");
+    bool headless = false, help = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                std::cerr << "kvelmo: " << a << " needs a value\n";
+                std::exit(2);
+            }
+            into = argv[++i];
+        };
+        if (a == "--headless") {
+            headless = true;
+        } else if (a == "--store") {
+            value(options.storePath);
+        } else if (a == "--data") {
+            value(options.dataDir);
+        } else if (a == "--layouts") {
+            value(options.layoutDir);
+        } else if (a == "--help" || a == "-h") {
+            help = true;
+        } else {
+            std::cerr << "kvelmo: unknown option " << a << "\n";
+            usage(std::cerr);
+            return 2;
+        }
+    }
+    if (help) {
+        if (headless)
+            std::cout << kv::driverHelp();
+        else
+            usage(std::cout);
+        return 0;
+    }
+    if (!headless) {
+        std::cerr << "kvelmo: this build has no window; running the headless driver\n";
+    }
+    return kv::runDriver(options, std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,218 @@
+#pragma once
+// The screen toolkit: a tree of named objects with components, built from a layout file.
+// Game code changes components; a backend draws them.
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Color.h"
+
+namespace kv {
+
+struct Vec2 {
+    float x = 0, y = 0;
+};
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
+};
+
+struct Text {
+    std::string value;
+    Color color;
+    float size = 32;
+    bool bold = false;
+    std::string align = "center";  // left, center, right
+    std::string font = "sans";     // sans, icons
+};
+
+struct Image {
+    Color color;
+    std::string sprite;  // empty: a plain filled shape
+    bool enabled = true;
+    std::string shape = "rect";  // rect, rounded, frame (an outline), circle
+    float radius = 0;
+    float border = 2;     // frame thickness
+    bool raycast = true;  // takes taps (and so blocks what lies below)
+};
+
+struct Button {
+    bool interactable = true;
+    std::string onClick;  // operation name: of a script on the object, else of the controller
+};
+
+struct Slider {
+    float value = 0, min = 0, max = 1;
+    Color fill = Color::bytes(43, 140, 87, 255);
+};
+
+// Named triggers. The layout names the short animation each trigger plays; the game only
+// fires them and never waits.
+struct Animator {
+    std::map<std::string, std::string> animations;  // trigger -> animation name
+    std::string playing;                            // animation currently shown
+    double startedAt = -1;
+};
+
+struct ScrollView {
+    float offset = 0;  // content scrolled up by this many units
+};
+
+struct GridLayout {
+    Vec2 cell{100, 100};
+    Vec2 spacing{0, 0};
+    int columns = 7;
+    bool fitHeight = false;  // size-to-content: the object grows to hold its rows
+};
+
+struct Scaler {
+    Vec2 reference{600, 600};  // reference resolution
+};
+
+class Object;
+
+// A script component on an object (an on-screen key, a calendar cell).
+class Behaviour {
+  public:
+    virtual ~Behaviour() = default;
+    virtual void Start() {}
+    // Operations bound to the object's own button.
+    virtual bool call(std::string_view /*operation*/) { return false; }
+    Object* object = nullptr;
+};
+
+class Screen;
+
+class Object {
+  public:
+    std::string name;
+    std::string tag;
+
+    // Placement in the parent, as anchors (fractions of the parent, y from the top), an
+    // anchored position (y up) and a size added to the anchor span.
+    std::array<float, 4> anchor{0.5f, 0.5f, 0.5f, 0.5f};  // minX, minY, maxX, maxY
+    Vec2 position;
+    Vec2 size{100, 100};
+
+    std::optional<Text> text;
+    std::optional<Image> image;
+    std::optional<Button> button;
+    std::optional<Slider> slider;
+    std::optional<Animator> animator;
+    std::optional<ScrollView> scroll;
+    std::optional<GridLayout> grid;
+    std::optional<Scaler> scaler;
+    std::optional<Color> cameraBackground;
+    std::vector<std::string> scriptNames;  // kinds of the scripts, for copies of a template
+    std::vector<std::unique_ptr<Behaviour>> scripts;
+
+    Rect world;  // on-screen rectangle in pixels, from the last layout pass
+
+    Object* parent = nullptr;
+    std::vector<std::unique_ptr<Object>> children;
+    Screen* screen = nullptr;
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+
+    Object* child(std::string_view childName) const;
+    Object* child(std::size_t index) const {
+        return index < children.size() ? children[index].get() : nullptr;
+    }
+    // The first text on the object or below it (a key's label).
+    Text* firstText();
+    void fire(std::string_view trigger);
+
+    template <class T>
+    T* script() const {
+        for (auto& s : scripts)
+            if (auto* p = dynamic_cast<T*>(s.get())) return p;
+        return nullptr;
+    }
+
+    Object* addChild(std::unique_ptr<Object> child);
+    std::unique_ptr<Object> clone() const;
+
+  private:
+    bool active_ = true;
+};
+
+// A screen's controller. Its public operations are published by name; the same table serves
+// button bindings and timed calls.
+class Controller {
+  public:
+    virtual ~Controller() = default;
+    virtual void Start() {}
+    virtual void Update() {}
+    bool call(std::string_view operation) const {
+        auto it = operations_.find(std::string(operation));
+        if (it == operations_.end()) return false;
+        it->second();
+        return true;
+    }
+    const std::map<std::string, std::function<void()>>& operations() const { return operations_; }
+    // For the driver and tests: a bound object by field name ("panel1[0]", "keyboard[A]"),
+    // and plain fields as text.
+    virtual Object* boundObject(std::string_view /*field*/) const { return nullptr; }
+    virtual std::optional<std::string> plainField(std::string_view /*field*/) const {
+        return std::nullopt;
+    }
+    virtual std::string fieldNameOf(const Object& /*object*/) const { return ""; }
+
+  protected:
+    void publish(std::string name, std::function<void()> op) {
+        operations_[std::move(name)] = std::move(op);
+    }
+
+  private:
+    std::map<std::string, std::function<void()>> operations_;
+};
+
+// What a loaded layout binds to a controller's fields: objects by field name (arrays by
+// index) and plain values (text resource names, numbers, sprite names).
+class Binder {
+  public:
+    virtual ~Binder() = default;
+    virtual Object* object(std::string_view field) = 0;
+    // Exactly `count` elements field[0] .. field[count-1]; count 0 takes as many as bound.
+    virtual std::vector<Object*> objects(std::string_view field, std::size_t count) = 0;
+    virtual std::string text(std::string_view field) = 0;
+    virtual double number(std::string_view field) = 0;
+};
+
+// One loaded screen: its objects, its clock and its controller.
+class Screen {
+  public:
+    int number = -1;
+    std::unique_ptr<Object> root;
+    Controller* controller = nullptr;
+    std::map<std::string, std::unique_ptr<Object>> templates;
+
+    Object* findWithTag(std::string_view tag) const;
+    Object* findByName(std::string_view name) const;  // first in draw order
+    // Every object in draw order (parents before children, earlier siblings first).
+    void forEach(const std::function<void(Object&)>& fn) const;
+
+    // Fired triggers, kept for the driver and the painter.
+    struct Fired {
+        Object* object;
+        std::string trigger;
+    };
+    std::vector<Fired> fired;
+    bool dirty = true;  // something changed since the last draw
+    float scale = 1;    // pixels per layout unit, from the last layout pass
+    double time = 0;    // screen time, for animations
+};
+
+// Places every object for a screen of w x h pixels (fills Object::world and Screen::scale).
+void layoutScreen(Screen& screen, float w, float h);
+
+}  // namespace kv

@@ -1,0 +1,115 @@
+#include "platform/Screen.h"
+
+namespace kv {
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent)
+        if (!o->active_) return false;
+    return true;
+}
+
+void Object::setActive(bool on) {
+    if (active_ == on) return;
+    active_ = on;
+    if (screen) screen->dirty = true;
+}
+
+Object* Object::child(std::string_view childName) const {
+    for (auto& c : children)
+        if (c->name == childName) return c.get();
+    return nullptr;
+}
+
+Text* Object::firstText() {
+    if (text) return &*text;
+    for (auto& c : children)
+        if (Text* t = c->firstText()) return t;
+    return nullptr;
+}
+
+void Object::fire(std::string_view trigger) {
+    if (!screen) return;
+    screen->fired.push_back({this, std::string(trigger)});
+    if (animator) {
+        auto it = animator->animations.find(std::string(trigger));
+        if (it != animator->animations.end()) {
+            animator->playing = it->second;
+            animator->startedAt = screen->time;
+        }
+    }
+    screen->dirty = true;
+}
+
+namespace {
+void adopt(Object& o, Screen* s) {
+    o.screen = s;
+    for (auto& c : o.children) {
+        c->parent = &o;
+        adopt(*c, s);
+    }
+}
+}  // namespace
+
+Object* Object::addChild(std::unique_ptr<Object> c) {
+    c->parent = this;
+    adopt(*c, screen);
+    children.push_back(std::move(c));
+    if (screen) screen->dirty = true;
+    return children.back().get();
+}
+
+std::unique_ptr<Object> Object::clone() const {
+    auto o = std::make_unique<Object>();
+    o->name = name;
+    o->tag = tag;
+    o->anchor = anchor;
+    o->position = position;
+    o->size = size;
+    o->text = text;
+    o->image = image;
+    o->button = button;
+    o->slider = slider;
+    o->animator = animator;
+    o->scroll = scroll;
+    o->grid = grid;
+    o->scaler = scaler;
+    o->cameraBackground = cameraBackground;
+    o->scriptNames = scriptNames;
+    o->active_ = active_;
+    for (auto& c : children) {
+        auto cc = c->clone();
+        cc->parent = o.get();
+        o->children.push_back(std::move(cc));
+    }
+    return o;
+}
+
+namespace {
+void walk(Object& o, const std::function<void(Object&)>& fn) {
+    fn(o);
+    for (auto& c : o.children)
+        walk(*c, fn);
+}
+}  // namespace
+
+void Screen::forEach(const std::function<void(Object&)>& fn) const {
+    if (root) walk(*root, fn);
+}
+
+Object* Screen::findWithTag(std::string_view t) const {
+    Object* found = nullptr;
+    forEach([&](Object& o) {
+        if (!found && o.tag == t && o.activeInHierarchy()) found = &o;
+    });
+    return found;
+}
+
+Object* Screen::findByName(std::string_view n) const {
+    Object* found = nullptr;
+    forEach([&](Object& o) {
+        if (!found && o.name == n) found = &o;
+    });
+    return found;
+}
+
+}  // namespace kv

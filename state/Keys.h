@@ -1,0 +1,48 @@
+#pragma once
+// Every key of the settings store. Types and defaults are given at each read by the caller;
+// the comments say what the values mean. Per-day keys are a prefix followed directly by the
+// day number in plain decimal: "word3" + "457", "wordd" + "5".
+#include <string>
+#include <string_view>
+
+namespace kv::keys {
+
+inline constexpr std::string_view jazyk = "jazyk";            // text "cz" | anything else: English
+inline constexpr std::string_view vlastni = "vlastni";        // int 1: language chosen by hand
+inline constexpr std::string_view firstStart = "firstStart";  // int 0 until the first start
+inline constexpr std::string_view dark = "dark";              // int 1 dark, 0 light
+inline constexpr std::string_view d = "d";                    // int dark background variant 1..3
+inline constexpr std::string_view b = "b";                    // int 1: colour-blind palette
+inline constexpr std::string_view tryRow = "try";             // int row taking the next guess, 1..7
+inline constexpr std::string_view wordle = "wordle";          // text answer of the day on screen
+inline constexpr std::string_view pouzejednou = "pouzejednou";  // int 1: end already recorded
+inline constexpr std::string_view newnew = "newnew";            // int today's day number
+inline constexpr std::string_view playedGames = "playedGames";  // float
+inline constexpr std::string_view winGames = "winGames";        // float
+inline constexpr std::string_view maxScore = "maxScore";        // int current streak
+inline constexpr std::string_view maxStreak = "maxStreak";      // int best streak
+inline constexpr std::string_view showRate = "ShowRate";        // int counted wins, prompt at 3
+inline constexpr std::string_view oprava = "oprava";
+inline constexpr std::string_view opravaVaska = "opravaVaska";
+inline constexpr std::string_view opravaSypat = "opravaSypat";
+inline constexpr std::string_view opravaUkryt = "opravaUkryt";
+inline constexpr std::string_view gdpr = "gdpr";
+inline constexpr std::string_view slovakfix = "slovakfix";
+inline constexpr std::string_view openApp = "openApp";
+inline constexpr std::string_view load = "load";
+inline constexpr std::string_view firstLang01 = "firstLang01";
+inline constexpr std::string_view oldYes = "OldYes";
+inline constexpr std::string_view shareCode = "shareCode";
+inline constexpr std::string_view shareCodeCrypted = "shareCodeCrypted";
+inline constexpr std::string_view wordleShare = "wordleShare";
+
+// "word1" .. "word6": the working row N of the screen (no day number).
+std::string workingRow(int n);
+// "word1" + day .. "word6" + day: accepted guess N of a day.
+std::string dayRow(int n, int day);
+// "wordd" + day: the day's result, 0 none, 1 won, 2 lost.
+std::string dayResult(int day);
+// "score1" .. "score6": wins found with guess N.
+std::string score(int n);
+
+}  // namespace kv::keys

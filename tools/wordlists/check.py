@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Checks the word lists in DATA_DIR the way the game will read them.
+
+Usage: check.py DATA_DIR. Prints a summary; exits 1 on any fault.
+"""
+
+import os
+import sys
+
+LETTERS = {
+    "cs": set("ABCDEFGHIJKLMNOPQRSTUVWXYZÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"),
+    "en": set("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+}
+MIN_DAILY = 5114  # entries 0..5113; day 5113 is 2035-12-31
+
+
+def read_list(path, letters, faults):
+    with open(path, "rb") as f:
+        raw = f.read()
+    name = os.path.basename(path)
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError as e:
+        faults.append(f"{name}: not UTF-8 ({e})")
+        return []
+    # The game splits at every space and keeps empty pieces, so any stray
+    # whitespace would turn into a word of its own or part of one.
+    words = text.split(" ")
+    for i, w in enumerate(words):
+        if len(w) != 5 or not set(w) <= letters:
+            faults.append(f"{name}: entry {i} {w!r} is not five capital letters")
+            break
+    return words
+
+
+def check_daily(name, daily, guesses, faults):
+    if len(daily) < MIN_DAILY:
+        faults.append(f"{name}: {len(daily)} entries, needs {MIN_DAILY}")
+    missing = sorted(set(daily) - guesses)
+    if missing:
+        faults.append(f"{name}: not in the guess list: {' '.join(missing[:10])}")
+    days = daily[1:]
+    pool = len(set(days))
+    if not pool:
+        return 0
+    # Successive shuffles of the pool: every pool-sized block starting at
+    # day 1 holds each word once, and no word is played two days running.
+    for start in range(0, len(days), pool):
+        block = days[start:start + pool]
+        if len(set(block)) != len(block):
+            faults.append(f"{name}: a word repeats within days {start + 1}..{start + len(block)}")
+    for d in range(1, len(days)):
+        if days[d] == days[d - 1]:
+            faults.append(f"{name}: days {d} and {d + 1} share {days[d]}")
+    return pool
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: check.py DATA_DIR")
+    data = sys.argv[1]
+    faults = []
+    for lang in ("cs", "en"):
+        guesses = read_list(os.path.join(data, f"{lang}_all.txt"), LETTERS[lang], faults)
+        daily = read_list(os.path.join(data, f"{lang}_daily.txt"), LETTERS[lang], faults)
+        if len(set(guesses)) != len(guesses):
+            faults.append(f"{lang}_all.txt: duplicate entries")
+        pool = check_daily(f"{lang}_daily.txt", daily, set(guesses), faults)
+        print(f"{lang}: {len(guesses)} guesses, {len(daily)} daily entries "
+              f"(through day {len(daily) - 1}), pool {pool}")
+    for fault in faults:
+        print("FAULT:", fault)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Builds Kvelmo's four word lists in data/ from installed dictionary packages.
+
+Inputs: hunspell-cs (cs_CZ.dic/.aff, expanded with unmunch and checked with
+hunspell), wamerican and wamerican-large, and the frequency lists of the npm
+packages @zxcvbn-ts/language-cs and @zxcvbn-ts/language-en.
+Output files are one line of space-separated capitalised words, no newline.
+
+Standard library only; generate.sh installs the inputs and calls this.
+"""
+
+import argparse
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import unicodedata
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+CZECH_LETTERS = set("abcdefghijklmnopqrstuvwxyzáčďéěíňóřšťúůýž")
+FORBIDDEN_FLAG = "q"  # FORBIDDENWORD in cs_CZ.aff
+
+# Entry 0 is never played; day 1 (2022-01-01) is entry 1, and day 5113 is
+# 2035-12-31, the last day the lists have to cover.
+LAST_DAY = 5113
+SEEDS = {"cs": 20220101, "en": 20220102}
+EN_POOL_SIZE = 2000
+
+ROMAN_NUMERAL = re.compile(r"m{0,4}(cm|cd|d?c{0,3})(xc|xl|l?x{0,3})(ix|iv|v?i{0,3})")
+
+
+def is_czech_word(w):
+    return len(w) == 5 and all(c in CZECH_LETTERS for c in w)
+
+
+def read_blocklist(path):
+    words = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                words.add(line)
+    return words
+
+
+def read_dic(path):
+    """(word, flags) pairs of a hunspell .dic; the first line is the count."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")[1:]
+    entries = []
+    for line in lines:
+        if line:
+            word, _, flags = line.partition("/")
+            entries.append((word, flags))
+    return entries
+
+
+def unmunch(entries, aff):
+    """All forms unmunch derives from the given .dic entries.
+
+    unmunch echoes some roots with their flags appended ("word/Y|"), so
+    everything from the slash on is cut off.
+    """
+    with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".dic", delete=False) as tmp:
+        tmp.write(f"{len(entries)}\n")
+        for word, flags in entries:
+            tmp.write(f"{word}/{flags}\n" if flags else f"{word}\n")
+    try:
+        out = subprocess.run(["unmunch", tmp.name, aff], check=True,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    finally:
+        os.unlink(tmp.name)
+    return {line.split("/", 1)[0] for line in out.decode("utf-8").split("\n") if line}
+
+
+def hunspell_rejects(words, dic):
+    """Words the real spell checker does not accept.
+
+    unmunch compares affix conditions byte by byte and gets some UTF-8
+    forms wrong (e.g. "blešk", "léčme"); hunspell itself is the judge.
+    """
+    base = os.path.splitext(dic)[0]
+    text = "".join(w + "\n" for w in sorted(words))
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    out = subprocess.run(["hunspell", "-i", "UTF-8", "-d", base, "-l"], check=True, env=env,
+                         input=text.encode("utf-8"), stdout=subprocess.PIPE).stdout
+    return set(out.decode("utf-8").split())
+
+
+def frequency_rank(lists):
+    """Best position of each word over several most-frequent-first lists."""
+    rank = {}
+    for words in lists:
+        for i, w in enumerate(words):
+            if w not in rank or i < rank[w]:
+                rank[w] = i
+    return rank
+
+
+def strip_accents(w):
+    return "".join(c for c in unicodedata.normalize("NFD", w) if not unicodedata.combining(c))
+
+
+def load_zxcvbn(root, lang):
+    src = os.path.join(root, "@zxcvbn-ts", f"language-{lang}", "src")
+    with open(os.path.join(src, "commonWords.json"), encoding="utf-8") as f:
+        common = json.load(f)
+    with open(os.path.join(src, "wikipedia.json"), encoding="utf-8") as f:
+        wikipedia = json.load(f)
+    return common, wikipedia
+
+
+def czech_lists(dic, aff, zxcvbn, blocklist):
+    entries = read_dic(dic)
+    forbidden = {w for w, flags in entries if FORBIDDEN_FLAG in flags}
+    entries = [(w, flags) for w, flags in entries if FORBIDDEN_FLAG not in flags]
+
+    candidates = {w for w in unmunch(entries, aff) if is_czech_word(w)} - forbidden
+    guesses = candidates - hunspell_rejects(candidates, dic)
+
+    # Base forms are .dic entries, but the dictionary also lists some inflected
+    # forms as bare entries ("rokem" beside "rok/HR"): drop those that another
+    # entry's affixes already produce.
+    flagged = [(w, flags) for w, flags in entries if flags]
+    flagged_roots = {w for w, _ in flagged}
+    derived = unmunch(flagged, aff) - flagged_roots
+    bases = {w for w, flags in entries if is_czech_word(w) and (flags or w not in derived)}
+    bases &= guesses
+
+    common, wikipedia = load_zxcvbn(zxcvbn, "cs")
+    rank = frequency_rank([common, wikipedia])
+    # The subtitle list is full of words typed without accents ("nasel" for
+    # "našel"); an unaccented word that is the stripped spelling of a more
+    # frequent word there is ranked by Wikipedia alone.
+    wiki_rank = frequency_rank([wikipedia])
+    common_rank = frequency_rank([common])
+    shadowed = set()
+    for w, i in common_rank.items():
+        s = strip_accents(w)
+        if s != w and common_rank.get(s, -1) > i:
+            shadowed.add(s)
+
+    def rank_of(w):
+        return wiki_rank.get(w) if w in shadowed else rank.get(w)
+
+    pool = [w for w in bases if w not in blocklist and rank_of(w) is not None]
+    pool.sort(key=lambda w: (rank_of(w), w))
+    return sorted(guesses, key=str.upper), pool
+
+
+def english_lists(common_dict, large_dict, zxcvbn, blocklist):
+    def words_of(path):
+        with open(path, encoding="utf-8") as f:
+            return {line.rstrip("\n") for line in f}
+
+    def five(words):
+        return {w for w in words if re.fullmatch("[a-z]{5}", w) and not ROMAN_NUMERAL.fullmatch(w)}
+
+    common_words = words_of(common_dict)
+    guesses = five(common_words) | five(words_of(large_dict))
+
+    def is_plural(w):
+        if w.endswith("ss"):  # glass, dress
+            return False
+        return (w.endswith("s") and w[:-1] in common_words) or \
+               (w.endswith("es") and w[:-2] in common_words) or \
+               (w.endswith("ies") and w[:-3] + "y" in common_words)
+
+    common, wikipedia = load_zxcvbn(zxcvbn, "en")
+    rank = frequency_rank([common, wikipedia])
+    pool = [w for w in five(common_words)
+            if w in rank and not is_plural(w) and w not in blocklist]
+    pool.sort(key=lambda w: (rank[w], w))
+    return sorted(guesses, key=str.upper), pool[:EN_POOL_SIZE]
+
+
+def daily_sequence(pool, seed):
+    """Successive shuffles of the whole pool, so no word comes back before
+    every other has had its day, and never twice in a row across shuffles."""
+    rng = random.Random(seed)
+    days = []
+    while len(days) < LAST_DAY:
+        order = list(pool)
+        rng.shuffle(order)
+        if days and order[0] == days[-1]:
+            order[0], order[1] = order[1], order[0]
+        days.extend(order)
+    days = days[:LAST_DAY]
+    return [days[0]] + days  # entry 0 repeats day 1 so it is a valid word too
+
+
+def write_list(path, words):
+    text = " ".join(w.upper() for w in words)
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--zxcvbn", required=True,
+                    help="node_modules directory holding @zxcvbn-ts/language-cs and -en")
+    ap.add_argument("--cs-dic", default="/usr/share/hunspell/cs_CZ.dic")
+    ap.add_argument("--cs-aff", default="/usr/share/hunspell/cs_CZ.aff")
+    ap.add_argument("--en-dict", default="/usr/share/dict/american-english")
+    ap.add_argument("--en-dict-large", default="/usr/share/dict/american-english-large")
+    ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "data"))
+    args = ap.parse_args()
+
+    cs_all, cs_pool = czech_lists(args.cs_dic, args.cs_aff, args.zxcvbn,
+                                  read_blocklist(os.path.join(HERE, "blocklist_cs.txt")))
+    en_all, en_pool = english_lists(args.en_dict, args.en_dict_large, args.zxcvbn,
+                                    read_blocklist(os.path.join(HERE, "blocklist_en.txt")))
+
+    os.makedirs(args.out, exist_ok=True)
+    for name, words in [("cs_all", cs_all), ("cs_daily", daily_sequence(cs_pool, SEEDS["cs"])),
+                        ("en_all", en_all), ("en_daily", daily_sequence(en_pool, SEEDS["en"]))]:
+        write_list(os.path.join(args.out, name + ".txt"), words)
+    print(f"cs: {len(cs_all)} guesses, pool {len(cs_pool)}; "
+          f"en: {len(en_all)} guesses, pool {len(en_pool)}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Regenerates data/{cs,en}_{daily,all}.txt from Debian and npm packages, then
+# checks them. Usage: tools/wordlists/generate.sh [OUT_DIR]   (default: data/)
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:-$here/../../data}
+
+debs="hunspell hunspell-cs hunspell-tools wamerican wamerican-large"
+npms="@zxcvbn-ts/language-cs@3.0.1 @zxcvbn-ts/language-en@3.0.2"
+
+missing=""
+for p in $debs; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    apt-get install -y $missing || { apt-get update && apt-get install -y $missing; }
+fi
+
+# The shipped lists were made with these; other versions may give other words.
+dpkg-query -W -f='${Package} ${Version}\n' $debs
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+npm install --prefix "$tmp" --no-save --no-audit --no-fund --loglevel=error $npms
+
+python3 "$here/generate.py" --zxcvbn "$tmp/node_modules" --out "$out"
+python3 "$here/check.py" "$out"
