@@ -19,7 +19,7 @@ struct App::Live {
 
 App::App(Services s, std::string layoutDir)
     : services_(s),
-      platform_{s.store, s.clock, s.device, s.resources, s.log, s.random, *this},
+      platform_{s.store, s.clock, s.device, s.resources, s.log, s.random, s.share, s.browser, *this},
       layoutDir_(std::move(layoutDir)) {}
 
 App::~App() = default;

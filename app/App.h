@@ -19,6 +19,8 @@ class App : public Navigator {
         Resources& resources;
         Log& log;
         Random& random;
+        ShareSheet& share;
+        Browser& browser;
     };
 
     App(Services services, std::string layoutDir);

@@ -31,6 +31,10 @@ Unknown commands or fields print "error: ..." and the driver goes on.
   type WORD                   press each letter of WORD in turn
   call OPERATION              run a public operation of the current controller
   back                        press the back key during the next frame
+  culture CODE                the device's culture for number formats: cs-CZ, en-US, ...
+  shared | clipboard | opened the last text shared, copied, or address opened, or "none"
+  resolution FIELD            a scaler's reference resolution as x,y
+  position FIELD              an object's anchored position as x,y
   wait SECONDS                advance virtual time frame by frame, running everything due
   store-int KEY | store-float KEY | store-text KEY    the stored value, or "absent"
   set-int KEY V | set-float KEY V | set-text KEY V | delete KEY | delete-all
@@ -89,7 +93,8 @@ class Session {
             store_ = SqliteStore::open(o.storePath, err);
         }
         app_ = std::make_unique<App>(
-            App::Services{*store_, clock_, device_, resources_, log_, random_}, o.layoutDir);
+            App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_},
+            o.layoutDir);
     }
 
     // false: stop reading.
@@ -165,6 +170,31 @@ class Session {
                 press(c);
         } else if (cmd == "call") {
             if (!app_->controller() || !app_->call(arg)) error("no operation " + arg);
+        } else if (cmd == "culture") {
+            // Only the decimal separator matters to the game.
+            static const char* const comma[] = {"cs", "sk", "de", "fr", "es", "it", "pl", "ru"};
+            std::string lang = arg.substr(0, arg.find_first_of("-_"));
+            bool isComma = false;
+            for (const char* c : comma)
+                isComma = isComma || lang == c;
+            device_.setSeparator(isComma ? "," : ".");
+        } else if (cmd == "shared") {
+            out_ << escape(share_.shared) << "\n";
+        } else if (cmd == "clipboard") {
+            out_ << escape(share_.clipboard) << "\n";
+        } else if (cmd == "opened") {
+            out_ << escape(share_.opened) << "\n";
+        } else if (cmd == "resolution") {
+            if (Object* o = fieldObject(arg)) {
+                if (o->scaler)
+                    out_ << number(o->scaler->reference.x) << "," << number(o->scaler->reference.y)
+                         << "\n";
+                else
+                    error(arg + " has no scaler");
+            }
+        } else if (cmd == "position") {
+            if (Object* o = fieldObject(arg))
+                out_ << number(o->position.x) << "," << number(o->position.y) << "\n";
         } else if (cmd == "back") {
             device_.setBack(true);
         } else if (cmd == "wait") {
@@ -310,6 +340,7 @@ class Session {
     VirtualClock clock_;
     HeadlessDevice device_;
     BufferLog log_;
+    RecordingShare share_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<App> app_;
     bool quit_ = false;

@@ -6,6 +6,7 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
+#include "platform/Share.h"
 #include "platform/Store.h"
 #include "platform/Timing.h"
 
@@ -27,6 +28,8 @@ struct Platform {
     Resources& resources;
     Log& log;
     Random& random;
+    ShareSheet& share;
+    Browser& browser;
     Navigator& navigator;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Share.h"
 
 namespace kv {
 
@@ -71,6 +72,15 @@ class BufferLog : public Log {
 
   private:
     std::vector<std::string> lines_;
+};
+
+// Remembers the last text shared or copied and the last address opened.
+class RecordingShare : public ShareSheet, public Browser {
+  public:
+    void shareText(std::string_view text) override { shared = std::string(text); }
+    void copyToClipboard(std::string_view text) override { clipboard = std::string(text); }
+    void open(std::string_view address) override { opened = std::string(address); }
+    std::string shared = "none", clipboard = "none", opened = "none";
 };
 
 class SeededRandom : public Random {

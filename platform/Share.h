@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// The share sheet for plain text, and the system clipboard.
+class ShareSheet {
+  public:
+    virtual ~ShareSheet() = default;
+    virtual void shareText(std::string_view text) = 0;
+    virtual void copyToClipboard(std::string_view text) = 0;
+};
+
+// Opening an address in the system's browser or store app.
+class Browser {
+  public:
+    virtual ~Browser() = default;
+    virtual void open(std::string_view address) = 0;
+};
+
+}  // namespace kv
