@@ -1,0 +1,33 @@
+#pragma once
+// A folder of small word lists, so a test can choose the day's answer and the guesses that
+// show a rule.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kv::test {
+
+inline std::string joinSpaces(const std::vector<std::string>& words) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        out += (i ? " " : "") + words[i];
+    return out;
+}
+
+// daily[0] is entry 0 (never a day's word), daily[1] the word of 1 January 2022, and so on.
+// Both languages get the same lists.
+inline std::string wordListDir(const std::string& name, const std::vector<std::string>& daily,
+                               const std::vector<std::string>& guesses) {
+    std::string dir = std::filesystem::temp_directory_path().string() + "/kvelmo-words-" + name;
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> all = guesses;
+    all.insert(all.end(), daily.begin(), daily.end());
+    for (const char* lang : {"en", "cs"}) {
+        std::ofstream(dir + "/" + lang + "_daily.txt", std::ios::binary) << joinSpaces(daily);
+        std::ofstream(dir + "/" + lang + "_all.txt", std::ios::binary) << joinSpaces(all);
+    }
+    return dir;
+}
+
+}  // namespace kv::test
