@@ -200,14 +200,25 @@ struct Parser {
 
 }  // namespace
 
-LoadedLayout parseLayout(const std::string& text, const std::string& fileName,
-                         const ScriptFactory& scripts) {
-    json doc;
+namespace {
+json parseJson(const std::string& text, const std::string& fileName) {
     try {
-        doc = json::parse(text);
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         throw LayoutError("layout " + fileName + ": not valid JSON: " + e.what());
     }
+}
+
+LoadedLayout build(const json& doc, const std::string& fileName, const ScriptFactory& scripts);
+}  // namespace
+
+LoadedLayout parseLayout(const std::string& text, const std::string& fileName,
+                         const ScriptFactory& scripts) {
+    return build(parseJson(text, fileName), fileName, scripts);
+}
+
+namespace {
+LoadedLayout build(const json& doc, const std::string& fileName, const ScriptFactory& scripts) {
     Parser p{fileName, scripts, {}};
     if (!doc.is_object()) p.fail("top level", "expected an object");
     LoadedLayout out;
@@ -240,13 +251,21 @@ LoadedLayout parseLayout(const std::string& text, const std::string& fileName,
                                                 std::move(numbers));
     return out;
 }
+}  // namespace
 
 LoadedLayout loadLayout(const std::string& path, const ScriptFactory& scripts) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LayoutError("layout " + path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseLayout(ss.str(), path, scripts);
+    // A screen is loaded again every time the player comes back to it: read and parse its
+    // file once per process.
+    static std::map<std::string, json> parsed;
+    auto it = parsed.find(path);
+    if (it == parsed.end()) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw LayoutError("layout " + path + ": cannot be read");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        it = parsed.emplace(path, parseJson(ss.str(), path)).first;
+    }
+    return build(it->second, path, scripts);
 }
 
 namespace {
