@@ -207,7 +207,13 @@ std::string Player::answerFor(int day) {
                    std::to_string(englishAnswersDaily.size()) + " entries");
         return "";
     }
-    return englishAnswersDaily[static_cast<std::size_t>(day)];
+    const std::string& w = englishAnswersDaily[static_cast<std::size_t>(day)];
+    if (utf8::length(w) != 5) {
+        log().info("No word for day " + std::to_string(day) + ": entry '" + w +
+                   "' is not five letters");
+        return "";
+    }
+    return w;
 }
 
 void Player::Start() {

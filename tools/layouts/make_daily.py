@@ -143,6 +143,7 @@ def keyboards():
     en["bind"] = "keyboardEn"
     enter = key("Enter", -273 + wide / 2, 0, wide, h, "ENTER", 16)
     enter["bind"] = ["keyboard[]", "buttonEnter"]
+    enter["button"]["interactable"] = False  # enabled once a row holds five letters
     back = key("Backspace", 273 - wide / 2, 0, wide, h, "\u232b", 28)
     common = obj("KeyboardCommon", stretch(), children=[enter, back])
     blocker = obj("KeyBlocker", stretch(), bind="disKey", active=False,
