@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "state/Format.h"
 #include "state/Keys.h"
 #include "state/Utf8.h"
 
@@ -37,6 +38,10 @@ const char* const kThemed[] = {
     "StarIm3",        "StarIm4",      "StarIm5",       "StartText1",     "StartText2",
     "StarExit",       "kontrast",     "InviteText",    "InviteIm",       "CalNext",
     "CalPrev"};
+
+// Labels of our own panels, themed like the figures of the statistics panel.
+const char* const kOwnLabels[] = {"helpTitle", "helpExamples",     "privacyText",
+                                  "introText", "distributionText", "shareText"};
 
 }  // namespace
 
@@ -99,9 +104,14 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     statPanel = bind(b, "statPanel");
     calendar = bind(b, "Calendar");
     StarPanel = bind(b, "StarPanel");
+    rateBtn = bind(b, "rateBtn");
+    for (std::size_t i = 0; i < 6; ++i)
+        sliders[i] = bind(b, "slider0" + std::to_string(i + 1));
     keyboardCz = bind(b, "keyboardCz");
     keyboardEn = bind(b, "keyboardEn");
     for (const char* name : kThemed)
+        bind(b, name);
+    for (const char* name : kOwnLabels)
         bind(b, name);
 
     // Construction: the word sets start empty and `konec` true; the palette has its initial
@@ -139,6 +149,16 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     publish("CloseStats", [this] { CloseStats(); });
     publish("OpenRate", [this] { OpenRate(); });
     publish("CloseRate", [this] { CloseRate(); });
+    for (int k = 1; k <= 5; ++k)
+        publish("Ohodnotit" + std::to_string(k), [this, k] { Ohodnotit(k); });
+    publish("RateApp", [this] { RateApp(); });
+    publish("ShareGame", [this] { ShareGame(); });
+    publish("ShareLinkGame", [this] { ShareLinkGame(); });
+    publish("SetCZ", [this] { SetCZ(); });
+    publish("SetEN", [this] { SetEN(); });
+    publish("GoToMenu", [this] { GoToMenu(); });
+    publish("OpenPrivacy", [this] { OpenPrivacy(); });
+    publish("GdprOff", [this] { GdprOff(); });
     publish("VaskaClosePanel", [this] { VaskaClosePanel(); });
     publish("SypkaClosePanel", [this] { SypkaClosePanel(); });
     publish("Oprava", [this] { Oprava(); });
@@ -173,6 +193,11 @@ std::optional<std::string> Player::plainField(std::string_view name) const {
     if (name == "slovo") return std::to_string(slovo);
     if (name == "gameOver") return gameOver ? "1" : "0";
     if (name == "konec") return konec ? "1" : "0";
+    if (name == "rate") return rate ? "1" : "0";
+    if (name == "prumer") return format::general(prumer);
+    static const char* const barNames[] = {"jedna", "dva", "tri", "ctyri", "pet", "sest"};
+    for (std::size_t i = 0; i < 6; ++i)
+        if (name == barNames[i]) return format::general(bars[i]);
     if (name == "cas") return cas;
     if (name == "wordleCon") return wordleCon;
     if (name == "timer") {
@@ -278,11 +303,50 @@ void Player::Start() {
     applyPalette();
 }
 
-// The keyboard and the texts of the board's own objects follow the language.
+// The keyboard and the static texts of the screen follow the language.
 void Player::applyLanguageLook(bool cz) {
     setShown(keyboardCz, cz);
     setShown(keyboardEn, !cz);
-    setText(logoText, cz ? "KVELMO" : "TILVEX");
+    struct Label {
+        const char* field;
+        const char* czech;
+        const char* english;
+    };
+    static const Label labels[] = {
+        {"logoText", "KVELMO", "TILVEX"},
+        {"helpTitle", "JAK HRÁT", "HOW TO PLAY"},
+        {"scrollText",
+         "Uhodněte slovo dne na šest pokusů.\n\nNapište pětipísmenné slovo a stiskněte "
+         "ENTER. Slovo musí být ve slovníku.\n\nPo každém pokusu se políčka obarví podle "
+         "toho, jak blízko jste byli. Nové slovo je každý den o půlnoci.",
+         "Guess the word of the day in six tries.\n\nType a five-letter word and press "
+         "ENTER. The word must be in the dictionary.\n\nAfter each try the tiles change "
+         "colour to show how close you were. A new word comes every day at midnight."},
+        {"helpExamples",
+         "A je ve slově na správném místě.\nB je ve slově, ale na jiném místě.\nŠedé "
+         "písmeno ve slově není.",
+         "A is in the word and in the right place.\nB is in the word but in another "
+         "place.\nA grey letter is not in the word."},
+        {"menuTextHelp", "Jak hrát", "How to play"},
+        {"menuTextDark", "Tmavý režim", "Dark theme"},
+        {"kontrast", "Barvy pro barvoslepé", "Colour-blind colours"},
+        {"privacyText", "Ochrana soukromí", "Privacy"},
+        {"introText", "Znovu úvod", "Show intro again"},
+        {"statLogo", "STATISTIKY", "STATISTICS"},
+        {"stat1", "Odehráno", "Played"},
+        {"stat2", "% výher", "Win %"},
+        {"stat3", "Série", "Current streak"},
+        {"stat4", "Nejlepší série", "Max streak"},
+        {"distributionText", "Na kolikátý pokus", "Guess distribution"},
+        {"gameOverText01", "Hledané slovo", "The word was"},
+        {"gameOverText02", "Další slovo za", "Next word in"},
+        {"shareText", "SDÍLET", "SHARE"},
+        {"InviteText", "POZVAT", "INVITE"},
+        {"StartText1", "Líbí se vám Kvelmo?", "Do you like Tilvex?"},
+        {"StartText2", "Ohodnoťte hru", "Rate the game"},
+    };
+    for (const Label& l : labels)
+        setText(field(l.field), cz ? l.czech : l.english);
     if (Object* t = neni->child("Text")) setText(t, cz ? "Není ve slovníku" : "Not in word list");
 }
 

@@ -78,6 +78,21 @@ class Player : public Controller {
     void CloseStats();
     void OpenRate();
     void CloseRate();
+    void Ohodnotit(int stars);  // Ohodnotit1 .. Ohodnotit5
+    void RateApp();
+
+    // Sharing.
+    void ShareGame();
+    void ShareLinkGame();
+    // The result text of the day on screen, as ShareGame sends it.
+    std::string resultText();
+
+    // Language and leaving the screen.
+    void SetCZ();
+    void SetEN();
+    void GoToMenu();
+    void OpenPrivacy();
+    void GdprOff();
     void VaskaClosePanel();
     void SypkaClosePanel();
 
@@ -98,6 +113,9 @@ class Player : public Controller {
     // Plain fields, readable by the driver.
     int slovo = 1;
     bool gameOver = false;
+    bool rate = false;
+    float prumer = 0;
+    std::array<float, 6> bars{};  // jedna, dva, tri, ctyri, pet, sest
     bool konec = true;
     double timer = 0;
     std::string cas;
@@ -166,6 +184,8 @@ class Player : public Controller {
     Object* statPanel = nullptr;
     Object* calendar = nullptr;
     Object* StarPanel = nullptr;
+    Object* rateBtn = nullptr;
+    std::array<Object*, 6> sliders{};
     Object* keyboardCz = nullptr;
     Object* keyboardEn = nullptr;
 };

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Scripts/Player.h"
+#include "Scripts/Settings.h"
 #include "state/Keys.h"
 
 namespace kv {
@@ -33,19 +34,6 @@ void Player::CloseMenu() {
     setShown(GameOverPanelBack, false);
 }
 
-void Player::OpenStats() {
-    setShown(statPanel, true);
-    setShown(GameOverPanelBack, true);
-    statPanel->fire("open");
-    if (isShown(calendar)) setShown(calendar, false);
-    if (isShown(menuPanel)) setShown(menuPanel, false);
-}
-
-void Player::CloseStats() {
-    setShown(statPanel, false);
-    setShown(GameOverPanelBack, false);
-}
-
 void Player::OpenRate() {
     setShown(StarPanel, true);
     StarPanel->fire("open");
@@ -55,6 +43,49 @@ void Player::OpenRate() {
 
 void Player::CloseRate() {
     setShown(StarPanel, false);
+}
+
+void Player::Ohodnotit(int stars) {
+    // A chosen star shows through: the cover image over it stops drawing.
+    for (int i = 1; i <= 5; ++i) {
+        Object* cover = field("StarIm" + std::to_string(i));
+        if (cover && cover->image) {
+            cover->image->enabled = i > stars;
+            if (cover->screen) cover->screen->dirty = true;
+        }
+    }
+    rate = stars >= 4;
+    setInteractable(rateBtn, true);
+}
+
+void Player::RateApp() {
+    CloseRate();
+    if (rate) ctx_.platform.browser.open(settings::storeListingUrl);
+}
+
+void Player::SetCZ() {
+    store().setInt(keys::vlastni, 1);
+    store().setText(keys::jazyk, "cz");
+    ctx_.platform.navigator.loadScreen(0);
+}
+
+void Player::SetEN() {
+    store().setInt(keys::vlastni, 1);
+    store().setText(keys::jazyk, "en");
+    ctx_.platform.navigator.loadScreen(0);
+}
+
+void Player::GoToMenu() {
+    ctx_.platform.navigator.loadScreen(0);
+}
+
+void Player::OpenPrivacy() {
+    ctx_.platform.browser.open(settings::privacyPolicyUrl);
+}
+
+void Player::GdprOff() {
+    store().setInt(keys::firstStart, 0);
+    ctx_.platform.navigator.loadScreen(0);
 }
 void Player::VaskaClosePanel() {
     setShown(VaskaFix, false);

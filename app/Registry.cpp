@@ -2,6 +2,7 @@
 
 #include "Scripts/Keyboard.h"
 #include "Scripts/Player.h"
+#include "Scripts/Stats.h"
 
 namespace kv {
 
@@ -13,6 +14,7 @@ std::unique_ptr<Controller> makeController(std::string_view name, ScreenContext&
 
 std::unique_ptr<Behaviour> makeScript(std::string_view name, ScreenContext& ctx) {
     if (name == "Keyboard") return std::make_unique<Keyboard>(ctx);
+    if (name == "Stats") return std::make_unique<Stats>(ctx);
     return nullptr;
 }
 

@@ -16,7 +16,8 @@ DARK_TILE = [40, 40, 40, 255]
 ICON = {
     "menu": "\uf0c9", "help": "\uf059", "stats": "\uf080", "calendar": "\uf073",
     "share": "\uf1e0", "close": "\uf00d", "star": "\uf005", "left": "\uf053", "right": "\uf054",
-    "book": "\uf02d", "contrast": "\uf042", "moon": "\uf186",
+    "book": "\uf02d", "contrast": "\uf042", "moon": "\uf186", "star_o": "\uf006",
+    "globe": "\uf0ac", "lock": "\uf023", "invite": "\uf234",
 }
 
 CZ_ROWS = ["ĚŠČŘŽÝÁÍÉÚŮ", "QWERTZUIOPÓ", "ASDFGHJKLĎŤ", "YXCVBNMŇ"]
@@ -179,27 +180,37 @@ def game_over_panel():
             cells.append(obj("Cell", top(x, 150 + (n - 1) * (cell + gap), cell, cell),
                              bind=f"afterPanel{n}[{i}]",
                              image={"color": [30, 30, 30, 255], "shape": "rounded", "radius": 3}))
-    return panel("GameOverPanel", "GameOverPanel", 440, 520, [
+    return panel("GameOverPanel", "GameOverPanel", 440, 510, [
         close_button("CloseGameOver", "overExit", 440),
         label("Title", top(0, 24, 300, 30), "", 22, bind="gameOverText01"),
         label("Answer", top(0, 58, 380, 56), "", 44, bind="rightWord", bold=True),
         label("Encouragement", top(0, 116, 400, 30), "", 20, bind="loseText"),
     ] + cells + [
         label("NextLabel", top(0, 340, 300, 28), "", 20, bind="gameOverText02"),
-        label("Countdown", top(0, 370, 300, 44), "", 36, bind="timerGameOver", bold=True),
+        label("Countdown", top(0, 368, 300, 44), "", 36, bind="timerGameOver", bold=True),
+        obj("ShareResult", top(-100, 430, 180, 56), button={"onClick": "ShareGame"},
+            image={"color": [43, 140, 87, 255], "shape": "rounded", "radius": 12},
+            children=[label("T", stretch(), "", 20, bind="shareText", bold=True)]),
+        obj("Invite", top(100, 430, 180, 56), bind="InviteIm", button={"onClick": "ShareLinkGame"},
+            image={"color": [255, 255, 255, 255], "shape": "rounded", "radius": 12},
+            children=[label("T", stretch(), "", 20, bind="InviteText", color=BLACK, bold=True)]),
     ], image_bind="gameOverImage", y=-40)
 
 
 def help_panel():
+    def example(name, bind, x, letter, color):
+        return obj(name, top(x, 0, 56, 56), bind=bind,
+                   image={"color": color, "shape": "rounded", "radius": 6},
+                   children=[label("L", stretch(), letter, 32, bold=True)])
     return panel("HelpPanel", "helpPanel", 500, 640, [
         close_button("CloseHelp", "scrollExit", 500),
-        label("HelpText", top(0, 70, 440, 420), "", 20, bind="scrollText", align="left"),
-        obj("Example1", top(-60, 520, 60, 60), bind="help1",
-            image={"color": [43, 140, 87, 255], "shape": "rounded", "radius": 6},
-            children=[label("L", stretch(), "A", 34, bold=True)]),
-        obj("Example2", top(60, 520, 60, 60), bind="help2",
-            image={"color": [234, 197, 35, 255], "shape": "rounded", "radius": 6},
-            children=[label("L", stretch(), "B", 34, bold=True)]),
+        label("Title", top(0, 20, 300, 40), "", 26, bind="helpTitle", bold=True),
+        label("HelpText", top(0, 74, 440, 250), "", 19, bind="scrollText", align="left"),
+        obj("Examples", top(0, 340, 300, 56), children=[
+            example("Example1", "help1", -60, "A", [43, 140, 87, 255]),
+            example("Example2", "help2", 60, "B", [234, 197, 35, 255]),
+        ]),
+        label("ExampleText", top(0, 410, 440, 200), "", 18, bind="helpExamples", align="left"),
     ], image_bind="scrollIm", animator=False)
 
 
@@ -208,7 +219,7 @@ def menu_panel():
         obj(f"DarkCol{v}", center((v - 2) * 80, 0, 56, 56),
             image={"color": c, "shape": "circle"}, button={"onClick": f"DarkCol{v}"})
         for v, c in ((1, [50, 63, 75, 255]), (2, [81, 60, 87, 255]), (3, [53, 84, 78, 255]))])
-    return panel("MenuPanel", "menuPanel", 460, 560, [
+    return panel("MenuPanel", "menuPanel", 460, 520, [
         close_button("CloseMenu", "MenuExit", 460),
         obj("HelpRow", top(0, 80, 380, 56), button={"onClick": "OpenHelp"},
             image={"color": [0, 0, 0, 0]},
@@ -223,6 +234,18 @@ def menu_panel():
             image={"color": [255, 255, 255, 255], "sprite": "toggle_off", "shape": "rounded",
                    "radius": 22}),
         dark_box,
+        obj("Czech", top(-95, 380, 170, 52), button={"onClick": "SetCZ"},
+            image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
+            children=[label("T", stretch(), "ČEŠTINA", 20, bold=True)]),
+        obj("English", top(95, 380, 170, 52), button={"onClick": "SetEN"},
+            image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
+            children=[label("T", stretch(), "ENGLISH", 20, bold=True)]),
+        obj("Privacy", top(-95, 450, 170, 48), button={"onClick": "OpenPrivacy"},
+            image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
+            children=[label("T", stretch(), "", 16, bind="privacyText")]),
+        obj("Intro", top(95, 450, 170, 48), button={"onClick": "GdprOff"},
+            image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
+            children=[label("T", stretch(), "", 16, bind="introText")]),
     ], image_bind="MenuIm")
 
 
@@ -232,14 +255,22 @@ def stat_panel():
     names = ["played", "winPercent", "currentStreak", "MaxStreak"]
     for i, n in enumerate(names):
         kids.append(label(n, top(-165 + i * 110, 70, 100, 44), "0", 34, bind=n, bold=True))
-    for i in range(1, 11):
-        x = -165 + ((i - 1) % 4) * 110 if i <= 4 else -200
-        y = 116 if i <= 4 else 150 + (i - 5) * 40
-        kids.append(label(f"Stat{i}", top(x, y, 100, 28), "", 16, bind=f"stat{i}"))
-    for i in range(1, 7):
-        kids.append(label(f"Count{i}", top(180, 150 + (i - 1) * 40, 60, 30), "0", 18,
-                          bind=f"text{i}"))
-    return panel("StatPanel", "statPanel", 460, 420, kids, image_bind="statPanelImage")
+        kids.append(label(f"Caption{i + 1}", top(-165 + i * 110, 116, 104, 40), "", 14,
+                          bind=f"stat{i + 1}"))
+    kids.append(label("Distribution", top(0, 166, 300, 28), "", 18, bind="distributionText"))
+    for k in range(1, 7):
+        y = 204 + (k - 1) * 36
+        kids.append(label(f"Try{k}", top(-190, y, 30, 30), str(k), 18, bind=f"stat{k + 4}",
+                          bold=True))
+        kids.append(obj(f"Bar{k}", top(0, y + 3, 320, 24), bind=f"slider0{k}",
+                        image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 4,
+                               "raycast": False},
+                        slider={"value": 0, "min": 0, "max": 1, "fill": [43, 140, 87, 255]}))
+        kids.append(label(f"Count{k}", top(190, y, 50, 30), "0", 18, bind=f"text{k}",
+                          bold=True))
+    p = panel("StatPanel", "statPanel", 460, 440, kids, image_bind="statPanelImage")
+    p["scripts"] = ["Stats"]
+    return p
 
 
 def calendar():
@@ -260,18 +291,26 @@ def calendar():
 
 
 def star_panel():
-    stars = [obj(f"Star{i}", top(-120 + (i - 1) * 60, 120, 52, 52), bind=f"StarIm{i}",
-                 image={"color": DARK_TILE, "shape": "rounded", "radius": 10},
-                 children=[label("S", stretch(), ICON["star"], 30, font="icons")])
-             for i in range(1, 6)]
-    return panel("StarPanel", "StarPanel", 440, 360, [
+    stars = []
+    for i in range(1, 6):
+        x = -120 + (i - 1) * 60
+        stars.append(obj(f"Star{i}", top(x, 110, 52, 52), button={"onClick": f"Ohodnotit{i}"},
+                         image={"color": [0, 0, 0, 0]}, children=[
+            label("Gold", stretch(), ICON["star"], 34, color=[234, 197, 35, 255], font="icons"),
+            obj("Cover", stretch(), bind=f"StarIm{i}",
+                image={"color": DARK_TILE, "shape": "rounded", "radius": 8, "raycast": False},
+                children=[label("Empty", stretch(), ICON["star_o"], 34,
+                                color=[150, 150, 150, 255], font="icons")]),
+        ]))
+    return panel("StarPanel", "StarPanel", 440, 320, [
         close_button("CloseRate", "StarExit", 440),
-        label("Title", top(0, 30, 360, 40), "", 24, bind="StartText1"),
-        label("Subtitle", top(0, 70, 360, 30), "", 18, bind="StartText2"),
+        label("Title", top(0, 30, 360, 36), "", 24, bind="StartText1", bold=True),
+        label("Subtitle", top(0, 66, 360, 30), "", 18, bind="StartText2"),
     ] + stars + [
-        obj("Invite", top(0, 220, 300, 56), bind="InviteIm",
-            image={"color": [255, 255, 255, 255], "shape": "rounded", "radius": 12},
-            children=[label("T", stretch(), "", 20, bind="InviteText", color=BLACK)]),
+        obj("RateButton", top(0, 200, 220, 56), bind="rateBtn",
+            button={"onClick": "RateApp", "interactable": False},
+            image={"color": [43, 140, 87, 255], "shape": "rounded", "radius": 12},
+            children=[label("T", stretch(), "OK", 22, bold=True)]),
     ], image_bind="RateIm")
 
 

@@ -1,0 +1,46 @@
+// The statistics panel: every figure read afresh from the store at each opening.
+#include "Scripts/Player.h"
+#include "state/Format.h"
+#include "state/Keys.h"
+
+namespace kv {
+
+void Player::OpenStats() {
+    SettingsStore& s = store();
+    int scores[6];
+    for (int k = 0; k < 6; ++k) {
+        scores[k] = s.getInt(keys::score(k + 1), 0);
+        setText(field("text" + std::to_string(k + 1)), std::to_string(scores[k]));
+    }
+    float played = s.getFloat(keys::playedGames, 0);
+    setText(field("played"), format::general(played));
+    prumer = format::winPercent(s.getFloat(keys::winGames, 0), played);
+    setText(field("winPercent"), format::wholeRounded(prumer));
+    setText(field("currentStreak"), std::to_string(s.getInt(keys::maxScore, 0)));
+    setText(field("MaxStreak"), std::to_string(s.getInt(keys::maxStreak, 0)));
+    setShown(statPanel, true);
+    setShown(GameOverPanelBack, true);
+    statPanel->fire("open");
+    // Counts of a hand-edited store may be negative; the share of each is still taken of the
+    // whole, and a total of zero draws no bar at all.
+    float total = 0;
+    for (int k = 0; k < 6; ++k)
+        total += static_cast<float>(scores[k]);
+    for (std::size_t k = 0; k < 6; ++k)
+        if (scores[k] != 0 && total != 0) bars[k] = static_cast<float>(scores[k]) / total;
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (sliders[k] && sliders[k]->slider) {
+            sliders[k]->slider->value = bars[k];
+            if (sliders[k]->screen) sliders[k]->screen->dirty = true;
+        }
+    }
+    if (isShown(calendar)) setShown(calendar, false);
+    if (isShown(menuPanel)) setShown(menuPanel, false);
+}
+
+void Player::CloseStats() {
+    setShown(statPanel, false);
+    setShown(GameOverPanelBack, false);
+}
+
+}  // namespace kv
