@@ -5,23 +5,11 @@
 #include "state/Format.h"
 #include "state/Keys.h"
 #include "state/Utf8.h"
+#include "state/WordList.h"
 
 namespace kv {
 
 namespace {
-
-std::vector<std::string> splitSpaces(const std::string& text) {
-    // Empty pieces are kept: the daily list is indexed by position.
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t sp = text.find(' ', start);
-        out.push_back(text.substr(start, sp - start));
-        if (sp == std::string::npos) break;
-        start = sp + 1;
-    }
-    return out;
-}
 
 // Elements coloured by the theme that nothing else binds by name.
 const char* const kThemed[] = {
@@ -249,15 +237,15 @@ void Player::Start() {
     Resources& res = ctx_.platform.resources;
     applyLanguageLook(czech());
     if (czech()) {
-        englishAnswersDaily = splitSpaces(res.readText(czDaily));
-        englishGuesses = splitSpaces(res.readText(czAll));
+        englishAnswersDaily = splitWordList(res.readText(czDaily));
+        englishGuesses = splitWordList(res.readText(czAll));
         Oprava();
         OpravaVaska();
         OpravaSypat();
         OpravaUkryt();
     } else {
-        englishAnswersDaily = splitSpaces(res.readText(enDaily));
-        englishGuesses = splitSpaces(res.readText(enAll));
+        englishAnswersDaily = splitWordList(res.readText(enDaily));
+        englishGuesses = splitWordList(res.readText(enAll));
     }
     englishGuessesHash.reserve(englishGuesses.size());
     englishGuessesHash.insert(englishGuesses.begin(), englishGuesses.end());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "state/WordList.h"
 #include "tests/Drive.h"
 
 namespace kv {
@@ -19,15 +20,7 @@ std::vector<std::string> readWords(const std::string& file) {
     std::ifstream in(KVELMO_SOURCE_DIR "/data/" + file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string text = ss.str();
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t sp = text.find(' ', start);
-        out.push_back(text.substr(start, sp - start));
-        if (sp == std::string::npos) return out;
-        start = sp + 1;
-    }
+    return splitWordList(ss.str());
 }
 
 // Letters, not bytes: Czech letters take two bytes each.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "state/WordList.h"
 #include "tests/Drive.h"
 
 namespace kv {
@@ -26,19 +27,8 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
-std::vector<std::string> splitSpaces(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t sp = text.find(' ', start);
-        out.push_back(text.substr(start, sp - start));
-        if (sp == std::string::npos) return out;
-        start = sp + 1;
-    }
-}
-
 std::vector<std::string> dailyList(bool cz) {
-    return splitSpaces(
+    return splitWordList(
         readFile(KVELMO_SOURCE_DIR "/data/" + std::string(cz ? "cs" : "en") + "_daily.txt"));
 }
 
@@ -135,7 +125,7 @@ TEST_P(BrokenDailyEntry, OnlyFiveCharacterWordsBecomeTheAnswer) {
     const auto [c, cz] = GetParam();
     DataCopy data;
     const std::string file = data.file(cz ? "cs_daily.txt" : "en_daily.txt");
-    auto daily = splitSpaces(readFile(file));
+    auto daily = splitWordList(readFile(file));
     daily[1] = c.entry;
     std::string text;
     for (std::size_t i = 0; i < daily.size(); ++i)
