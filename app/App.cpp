@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <algorithm>
+
 #include "app/Registry.h"
 
 namespace kv {
@@ -19,7 +21,8 @@ struct App::Live {
 
 App::App(Services s, std::string layoutDir)
     : services_(s),
-      platform_{s.store, s.clock, s.device, s.resources, s.log, s.random, s.share, s.browser, *this},
+      platform_{s.store,  s.clock, s.device,  s.resources, s.log,
+                s.random, s.share, s.browser, *this},
       layoutDir_(std::move(layoutDir)) {}
 
 App::~App() = default;
@@ -83,6 +86,12 @@ void App::start(int n) {
     });
     layout();
     services_.store.commit();
+}
+
+double App::nextDue() const {
+    if (!live_) return -1;
+    double due = live_->scheduler.nextDue();
+    return due < 0 ? due : std::max(0.0, due - live_->scheduler.now());
 }
 
 void App::frame(double dt) {

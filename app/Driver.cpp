@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "platform/core/FileResources.h"
+#include "platform/desktop/Painter.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MemoryStore.h"
@@ -46,6 +47,8 @@ Unknown commands or fields print "error: ..." and the driver goes on.
   triggers                    animation triggers fired since the last call, "FIELD TRIGGER"
                               a line, then "end"
   log                         debug log lines since the last call, then "end"
+  screenshot FILE             write a PNG of what the window would show now, at the screen size
+  rect FIELD                  the field's on-screen rectangle in the screenshot's pixels as x,y,w,h
   quit                        end
 
 FIELD is a controller field name; name[i] is element i of an array field; keyboard[A] is the
@@ -303,11 +306,35 @@ class Session {
             for (const auto& l : log_.take())
                 out_ << escape(l) << "\n";
             out_ << "end\n";
+        } else if (cmd == "screenshot" || cmd == "rect") {
+            picture(cmd, arg);
         } else {
             error("unknown command " + cmd);
         }
         out_.flush();
         return !quit_;
+    }
+
+    // The picture the window would show, drawn offscreen (no display needed).
+    void picture(const std::string& cmd, const std::string& arg) {
+        Screen* sc = app_->screen();
+        if (!sc) return error("no screen loaded");
+        app_->layout();
+        if (cmd == "rect") {
+            if (Object* o = fieldObject(arg))
+                out_ << std::lround(o->world.x) << "," << std::lround(o->world.y) << ","
+                     << std::lround(o->world.w) << "," << std::lround(o->world.h) << "\n";
+            return;
+        }
+        if (arg.empty()) return error("screenshot takes FILE");
+        try {
+            if (!painter_) painter_ = std::make_unique<Painter>();
+            painter_->paint(*sc, device_.screenWidth(), device_.screenHeight());
+        } catch (const std::exception& e) {
+            return error(e.what());
+        }
+        std::string why;
+        if (!painter_->savePng(arg, why)) error(why);
     }
 
     // The controller field an object is bound to, else its name.
@@ -343,6 +370,7 @@ class Session {
     RecordingShare share_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<App> app_;
+    std::unique_ptr<Painter> painter_;
     bool quit_ = false;
     int exitCode_ = 0;
 };

@@ -1,10 +1,11 @@
-// kvelmo: the daily word game. `--headless` runs the driver on standard input.
+// kvelmo: the daily word game in a window; `--headless` runs the driver on standard input.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "app/Driver.h"
+#include "app/Window.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ std::string defaultDir(const char* env, const char* sub) {
 
 void usage(std::ostream& out) {
     out << "usage: kvelmo [--headless] [--store PATH] [--data DIR] [--layouts DIR]\n"
+           "       kvelmo --screenshot FILE --after SECONDS   picture of the window, then end\n"
            "       kvelmo --headless --help   the driver's commands\n";
 }
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     options.dataDir = defaultDir("KVELMO_DATA", "data");
     options.layoutDir = defaultDir("KVELMO_LAYOUTS", "layouts");
     bool headless = false, help = false;
+    std::string screenshot, after;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -42,6 +45,10 @@ int main(int argc, char** argv) {
             value(options.dataDir);
         } else if (a == "--layouts") {
             value(options.layoutDir);
+        } else if (a == "--screenshot") {
+            value(screenshot);
+        } else if (a == "--after") {
+            value(after);
         } else if (a == "--help" || a == "-h") {
             help = true;
         } else {
@@ -58,7 +65,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!headless) {
-        std::cerr << "kvelmo: this build has no window; running the headless driver\n";
+        kv::WindowOptions w;
+        w.storePath = options.storePath;
+        w.dataDir = options.dataDir;
+        w.layoutDir = options.layoutDir;
+        w.screenshot = screenshot;
+        if (!after.empty()) {
+            char* end = nullptr;
+            w.after = std::strtod(after.c_str(), &end);
+            if (*end != '\0' || !(w.after >= 0)) {
+                std::cerr << "kvelmo: --after takes seconds\n";
+                return 2;
+            }
+        }
+        return kv::runWindow(w);
     }
     return kv::runDriver(options, std::cin, std::cout, std::cerr);
 }

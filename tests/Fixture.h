@@ -1,6 +1,8 @@
 #pragma once
 // A folder of small word lists, so a test can choose the day's answer and the guesses that
 // show a rule.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,7 +21,10 @@ inline std::string joinSpaces(const std::vector<std::string>& words) {
 // Both languages get the same lists.
 inline std::string wordListDir(const std::string& name, const std::vector<std::string>& daily,
                                const std::vector<std::string>& guesses) {
-    std::string dir = std::filesystem::temp_directory_path().string() + "/kvelmo-words-" + name;
+    // One folder per process: ctest runs tests in parallel processes that would otherwise
+    // rewrite each other's files while they are read.
+    std::string dir = std::filesystem::temp_directory_path().string() + "/kvelmo-words-" + name +
+                      "-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     std::vector<std::string> all = guesses;
     all.insert(all.end(), daily.begin(), daily.end());

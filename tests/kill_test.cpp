@@ -113,7 +113,8 @@ std::string inconsistency(const SettingsStore& s) {
 
 TEST(KillAtAnyMoment, StoreStaysConsistent) {
     std::string data = wordListDir("kill", kAnswers, kWrong);
-    std::string dir = std::filesystem::temp_directory_path().string() + "/kvelmo-kill";
+    std::string dir = std::filesystem::temp_directory_path().string() + "/kvelmo-kill-" +
+                      std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string text = script();

@@ -110,7 +110,14 @@ def board():
                     label("Letter", stretch(), "", 44, bind=f"word{n}[{i}]", bold=True),
                 ]))
         rows.append(obj(f"Row{n}", top(0, (n - 1) * (tile + gap), width, tile), children=tiles))
-    return obj("Board", top(0, 124, width, 6 * tile + 5 * gap), children=rows)
+    board_h = 6 * tile + 5 * gap
+    # The play area runs from under the day label to above the keyboard; the board sits in
+    # its middle, so tall screens get even margins instead of one gap above the keys.
+    area = {"anchor": [0, 0, 1, 1], "pos": [0, -(124 - 270) / 2], "size": [0, -(124 + 270)]}
+    return obj("PlayArea", area, children=[
+        obj("BoardBack", center(0, 0, width + 18, board_h + 18), bind="tilePanel",
+            image={"color": [52, 52, 52, 0], "raycast": False}),
+        obj("Board", center(0, 0, width, board_h), children=rows)])
 
 
 def key(name, x, y, w, h, glyph=None, size=26):
@@ -148,7 +155,7 @@ def keyboards():
     back = key("Backspace", 273 - wide / 2, 0, wide, h, "\u232b", 28)
     common = obj("KeyboardCommon", stretch(), children=[enter, back])
     blocker = obj("KeyBlocker", stretch(), bind="disKey", active=False,
-                  image={"color": [0, 0, 0, 60], "shape": "rounded", "radius": 8})
+                  image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 8})
     area = obj("Keys", bottom(0, 12, 550, 4 * h + 3 * vgap), children=[cz, en, common, blocker])
     return area
 
@@ -191,9 +198,11 @@ def game_over_panel():
         obj("ShareResult", top(-100, 430, 180, 56), button={"onClick": "ShareGame"},
             image={"color": [43, 140, 87, 255], "shape": "rounded", "radius": 12},
             children=[label("T", stretch(), "", 20, bind="shareText", bold=True)]),
-        obj("Invite", top(100, 430, 180, 56), bind="InviteIm", button={"onClick": "ShareLinkGame"},
-            image={"color": [255, 255, 255, 255], "shape": "rounded", "radius": 12},
-            children=[label("T", stretch(), "", 20, bind="InviteText", color=BLACK, bold=True)]),
+        obj("Invite", top(100, 430, 180, 56), button={"onClick": "ShareLinkGame"},
+            image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12}, children=[
+                label("Icon", center(-62, 0, 40, 40), ICON["invite"], 24, bind="InviteIm",
+                      font="icons"),
+                label("T", center(18, 0, 120, 40), "", 20, bind="InviteText", bold=True)]),
     ], image_bind="gameOverImage", y=-40)
 
 
@@ -333,8 +342,6 @@ def not_in_list():
 
 def layout():
     panel_all = obj("PanelAll", stretch(), bind="PanelAll", children=[
-        obj("BoardBack", top(0, 118, 440, 520), bind="tilePanel",
-            image={"color": [52, 52, 52, 0], "raycast": False}),
         top_bar(),
         label("DayLabel", top(0, 66, 400, 54), "", 20, bind="textDay"),
         board(),

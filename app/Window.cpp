@@ -1,0 +1,254 @@
+#include "app/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "app/App.h"
+#include "platform/core/FileResources.h"
+#include "platform/desktop/Painter.h"
+#include "platform/desktop/SdlPlatform.h"
+#include "platform/desktop/SqliteStore.h"
+#include "platform/headless/Headless.h"
+#include "state/Utf8.h"
+
+namespace kv {
+
+namespace {
+
+struct SdlSession {
+    ~SdlSession() { SDL_Quit(); }
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+double seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Until the wall clock's next whole second: the day label and the countdown change then.
+double untilNextSecond() {
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
+    return static_cast<double>(1000 - ms) / 1000.0 + 0.002;
+}
+
+class Loop {
+  public:
+    Loop(const WindowOptions& o, SDL_Window* window, Painter& painter,
+         std::unique_ptr<SettingsStore> store)
+        : options_(o),
+          window_(window),
+          painter_(painter),
+          store_(std::move(store)),
+          resources_(o.dataDir),
+          device_(window),
+          log_(std::cerr, std::getenv("KVELMO_DEBUG") != nullptr),
+          random_(std::random_device{}()),
+          app_(App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_},
+               o.layoutDir) {}
+
+    int run() {
+        try {
+            app_.start(1);
+        } catch (const std::exception& e) {
+            std::cerr << "kvelmo: " << e.what() << "\n";
+            return 2;
+        }
+        SDL_StartTextInput();
+        double start = seconds(), last = start;
+        bool exposed = true;
+        for (;;) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) return 0;
+                if (e.type == SDL_WINDOWEVENT) exposed = true;
+                handle(e);
+            }
+            double now = seconds();
+            app_.frame(now - last);
+            last = now;
+            device_.setBack(false);
+            if (device_.quitRequested()) return 0;
+
+            Screen* screen = app_.screen();
+            bool moving = screen && painter_.animating(*screen);
+            bool shoot = !options_.screenshot.empty() && now - start >= options_.after;
+            if (screen && (screen->dirty || moving || exposed || shoot)) {
+                draw(*screen);
+                exposed = false;
+            }
+            // Nothing reads the fired triggers here; the animators keep what is shown.
+            if (screen) screen->fired.clear();
+            if (shoot) return screenshot();
+
+            double wait;
+            if (moving) {
+                wait = 1.0 / 60 - (seconds() - now);
+            } else {
+                wait = untilNextSecond();
+                double due = app_.nextDue();
+                if (due >= 0) wait = std::min(wait, due);
+                if (!options_.screenshot.empty())
+                    wait = std::min(wait, start + options_.after - seconds());
+            }
+            if (wait > 0.0005)
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
+        }
+    }
+
+  private:
+    void draw(Screen& screen) {
+        app_.layout();
+        painter_.paint(screen, device_.screenWidth(), device_.screenHeight());
+        screen.dirty = false;
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (!target) return;
+        SDL_BlitSurface(painter_.frame(), nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    int screenshot() {
+        std::string error;
+        if (!painter_.savePng(options_.screenshot, error)) {
+            std::cerr << "kvelmo: cannot write the screenshot " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    // Window points to pixels (they differ on high-density displays).
+    void toPixels(float& x, float& y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            x *= static_cast<float>(device_.screenWidth()) / static_cast<float>(ww);
+            y *= static_cast<float>(device_.screenHeight()) / static_cast<float>(wh);
+        }
+    }
+
+    void tap(float x, float y) {
+        if (Screen* s = app_.screen()) {
+            app_.layout();
+            painter_.pressAt(*s, x, y);
+        }
+        app_.tap(x, y);
+    }
+
+    // A physical key presses the on-screen key of that name, so every rule of a tap holds.
+    void pressKey(const std::string& name) {
+        Screen* s = app_.screen();
+        if (!s) return;
+        Object* key = nullptr;
+        s->forEach([&](Object& o) {
+            if (!key && o.name == name && o.button && o.activeInHierarchy()) key = &o;
+        });
+        if (!key) return;
+        app_.layout();
+        painter_.pressAt(*s, key->world.x + key->world.w / 2, key->world.y + key->world.h / 2);
+        app_.press(*key);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                // Touches arrive as finger events; their mouse copies would tap twice.
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    auto x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+                    toPixels(x, y);
+                    tap(x, y);
+                }
+                break;
+            case SDL_FINGERDOWN:
+                tap(e.tfinger.x * static_cast<float>(device_.screenWidth()),
+                    e.tfinger.y * static_cast<float>(device_.screenHeight()));
+                break;
+            case SDL_TEXTINPUT:
+                for (const auto& c : utf8::chars(e.text.text))
+                    pressKey(keyNameOf(c));
+                break;
+            case SDL_KEYDOWN:
+                switch (e.key.keysym.sym) {
+                    case SDLK_BACKSPACE:
+                        pressKey("Backspace");
+                        break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                        if (!e.key.repeat) pressKey("Enter");
+                        break;
+                    case SDLK_ESCAPE:
+                        device_.setBack(true);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    const WindowOptions& options_;
+    SDL_Window* window_;
+    Painter& painter_;
+    std::unique_ptr<SettingsStore> store_;
+    FileResources resources_;
+    RealClock clock_;
+    SdlDevice device_;
+    StreamLog log_;
+    SeededRandom random_;
+    SdlShare share_;
+    App app_;
+};
+
+}  // namespace
+
+int runWindow(const WindowOptions& o) {
+    // The painter draws in software; the native window surface (MIT-SHM on X11) shows its
+    // frames without loading an OpenGL driver, which costs tens of megabytes.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "kvelmo: cannot open a window: " << SDL_GetError()
+                  << " (kvelmo --headless runs without one)\n";
+        return 1;
+    }
+    SdlSession sdl;
+    // A phone shape, made smaller on a display that cannot hold it.
+    int w = o.width, h = o.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 9 / 10) {
+        int fitted = usable.h * 9 / 10;
+        w = std::max(1, w * fitted / h);
+        h = fitted;
+    }
+    std::unique_ptr<SDL_Window, WindowDeleter> window(
+        SDL_CreateWindow("Kvelmo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+        std::cerr << "kvelmo: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window.get(), 240, 320);
+    std::unique_ptr<Painter> painter;
+    try {
+        painter = std::make_unique<Painter>();
+    } catch (const FontError& e) {
+        std::cerr << "kvelmo: " << e.what() << "\n";
+        return 1;
+    }
+    auto store =
+        SqliteStore::open(o.storePath.empty() ? defaultStorePath() : o.storePath, std::cerr);
+    auto loop = std::make_unique<Loop>(o, window.get(), *painter, std::move(store));
+    return loop->run();
+}
+
+}  // namespace kv

@@ -1,0 +1,102 @@
+#include "platform/desktop/SdlPlatform.h"
+
+#include <SDL.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <ostream>
+#include <utility>
+
+namespace kv {
+
+std::string languageOfLocale(std::string_view locale) {
+    if (locale.size() < 2 || locale == "POSIX" ||
+        !std::isalpha(static_cast<unsigned char>(locale[0])) ||
+        !std::isalpha(static_cast<unsigned char>(locale[1])) ||
+        (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2]))))
+        return "en";
+    std::string code;
+    for (int i = 0; i < 2; ++i)
+        code += static_cast<char>(
+            std::tolower(static_cast<unsigned char>(locale[static_cast<std::size_t>(i)])));
+    return code;
+}
+
+std::string environmentLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) return languageOfLocale(v);
+    return "en";
+}
+
+std::string keyNameOf(std::string_view character) {
+    if (character.size() == 1) {
+        unsigned char c = static_cast<unsigned char>(character[0]);
+        return std::string(1, static_cast<char>(std::toupper(c)));
+    }
+    // Lower and upper case of the Czech letters beyond a-z.
+    static const std::pair<const char*, const char*> czech[] = {
+        {"á", "Á"}, {"č", "Č"}, {"ď", "Ď"}, {"é", "É"}, {"ě", "Ě"},
+        {"í", "Í"}, {"ň", "Ň"}, {"ó", "Ó"}, {"ř", "Ř"}, {"š", "Š"},
+        {"ť", "Ť"}, {"ú", "Ú"}, {"ů", "Ů"}, {"ý", "Ý"}, {"ž", "Ž"},
+    };
+    for (const auto& [lower, upper] : czech)
+        if (character == lower) return upper;
+    return std::string(character);
+}
+
+SdlDevice::SdlDevice(SDL_Window* window) : window_(window), language_(environmentLanguage()) {
+    // The culture's separator without switching the whole process's locale.
+    separator_ = ".";
+    if (locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
+        const char* sep = nl_langinfo_l(RADIXCHAR, loc);
+        if (sep && *sep) separator_ = sep;
+        freelocale(loc);
+    }
+}
+
+int SdlDevice::screenWidth() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return w;
+}
+
+int SdlDevice::screenHeight() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return h;
+}
+
+void SdlDevice::setKeepAwake(bool on) {
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+void SdlShare::copyToClipboard(std::string_view text) {
+    SDL_SetClipboardText(std::string(text).c_str());
+}
+
+void SdlShare::open(std::string_view address) {
+    SDL_OpenURL(std::string(address).c_str());
+}
+
+DateTime RealClock::now() const {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void StreamLog::info(std::string_view line) {
+    if (verbose_) out_ << line << "\n";
+}
+
+void StreamLog::error(std::string_view line) {
+    out_ << "kvelmo: " << line << "\n";
+}
+
+}  // namespace kv

@@ -1,0 +1,75 @@
+#pragma once
+// Desktop implementations of the platform kinds: the device behind an SDL window, the
+// clipboard and browser, the local clock, a log on standard error.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Share.h"
+
+struct SDL_Window;
+
+namespace kv {
+
+// The two-letter language of a locale name such as "cs_CZ.UTF-8"; "en" for "C", "POSIX" and
+// names without one.
+std::string languageOfLocale(std::string_view locale);
+// The language the environment asks for: LC_ALL, then LC_MESSAGES, then LANG.
+std::string environmentLanguage();
+// A typed character as the name of its key: letters in capitals (Czech letters included).
+std::string keyNameOf(std::string_view character);
+
+class SdlDevice : public Device {
+  public:
+    explicit SdlDevice(SDL_Window* window);
+    std::string language() const override { return language_; }
+    int screenWidth() const override;
+    int screenHeight() const override;
+    void setTargetFrameRate(int fps) override { frameRate_ = fps; }
+    void setKeepAwake(bool on) override;
+    bool backKeyPressed() const override { return back_; }
+    void quit() override { quit_ = true; }
+    std::string decimalSeparator() const override { return separator_; }
+
+    void setBack(bool on) { back_ = on; }
+    bool quitRequested() const { return quit_; }
+    int frameRate() const { return frameRate_; }
+
+  private:
+    SDL_Window* window_;
+    std::string language_;
+    std::string separator_;
+    int frameRate_ = 60;
+    bool back_ = false;
+    bool quit_ = false;
+};
+
+// A desktop has no share sheet: shared text goes to the clipboard.
+class SdlShare : public ShareSheet, public Browser {
+  public:
+    void shareText(std::string_view text) override { copyToClipboard(text); }
+    void copyToClipboard(std::string_view text) override;
+    void open(std::string_view address) override;
+};
+
+class RealClock : public Clock {
+  public:
+    DateTime now() const override;
+};
+
+// Errors always; the game's plain debug lines only when asked for (KVELMO_DEBUG set).
+class StreamLog : public Log {
+  public:
+    StreamLog(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {}
+    void info(std::string_view line) override;
+    void error(std::string_view line) override;
+
+  private:
+    std::ostream& out_;
+    bool verbose_;
+};
+
+}  // namespace kv

@@ -1,0 +1,290 @@
+// The desktop backend: what the painter puts on screen (read back from the driver's PNG
+// screenshots at the tiles' own rectangles), its animations, and the desktop device helpers.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop/Painter.h"
+#include "platform/desktop/Png.h"
+#include "platform/desktop/SdlPlatform.h"
+#include "tests/Drive.h"
+
+namespace kv {
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A screenshot taken after `commands`, with the on-screen rectangles of `fields`.
+struct Shot {
+    PixelImage image;
+    std::vector<Box> boxes;
+
+    Rgb at(int x, int y) const {
+        const std::uint8_t* p = image.at(x, y);
+        return {p[0], p[1], p[2]};
+    }
+    // A point at fractions of a field's rectangle.
+    Rgb at(std::size_t field, float fx, float fy) const {
+        const Box& b = boxes[field];
+        return at(b.x + static_cast<int>(static_cast<float>(b.w) * fx),
+                  b.y + static_cast<int>(static_cast<float>(b.h) * fy));
+    }
+};
+
+Shot shoot(std::vector<std::string> commands, const std::vector<std::string>& fields) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string path =
+        ::testing::TempDir() + "kvelmo_" + info->test_suite_name() + "_" + info->name() + ".png";
+    commands.push_back("screenshot " + path);
+    for (const auto& f : fields)
+        commands.push_back("rect " + f);
+    auto out = test::drive(commands);
+    Shot shot;
+    EXPECT_EQ(out.size(), fields.size()) << (out.empty() ? "" : out.front());
+    for (const auto& line : out) {
+        Box b;
+        char sep;
+        std::istringstream in(line);
+        in >> b.x >> sep >> b.y >> sep >> b.w >> sep >> b.h;
+        shot.boxes.push_back(b);
+    }
+    std::string error;
+    EXPECT_TRUE(readPng(path, shot.image, error)) << error;
+    std::remove(path.c_str());
+    return shot;
+}
+
+void expectNear(const Rgb& got, const Rgb& want, const std::string& what, int tolerance = 1) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - want[i]) > tolerance) {
+            ADD_FAILURE() << what << ": got " << got[0] << "," << got[1] << "," << got[2]
+                          << " want " << want[0] << "," << want[1] << "," << want[2];
+            return;
+        }
+}
+
+int difference(const Rgb& a, const Rgb& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Day 1 (2022-01-01) is SPINE; SIREN scores green, yellow, grey, yellow, yellow.
+const std::vector<std::string> kDayOne = {"clock 2022-01-01 10:00:00", "load 1", "call CloseHelp",
+                                          "wait 1"};
+
+struct ThemeCase {
+    const char* name;
+    std::vector<std::string> switches;
+    Rgb green, yellow, grey, blank;
+};
+
+TEST(DesktopScreenshot, ScoredRowAndBlankTilesInEveryThemeAndPalette) {
+    const Rgb white{255, 255, 255}, darkBlank{40, 40, 40};
+    const ThemeCase cases[] = {
+        {"dark", {}, {43, 140, 87}, {234, 197, 35}, {80, 80, 80}, darkBlank},
+        {"light", {"call DarkMode"}, {43, 140, 87}, {234, 197, 35}, {120, 120, 120}, white},
+        {"dark colour-blind",
+         {"call Barvoslepost"},
+         {234, 125, 56},
+         {146, 189, 250},
+         {80, 80, 80},
+         darkBlank},
+        {"light colour-blind",
+         {"call DarkMode", "call Barvoslepost"},
+         {234, 125, 56},
+         {146, 189, 250},
+         {120, 120, 120},
+         white},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto commands = kDayOne;
+        commands.insert(commands.end(), c.switches.begin(), c.switches.end());
+        for (const char* cmd : {"wait 1", "type SIREN", "press Enter", "wait 1.2"})
+            commands.emplace_back(cmd);
+        Shot s = shoot(commands, {"panel1[0]", "panel1[1]", "panel1[2]", "panel1[3]", "panel1[4]",
+                                  "panel2[2]"});
+        ASSERT_EQ(s.boxes.size(), 6u);
+        const Rgb want[] = {c.green, c.yellow, c.grey, c.yellow, c.yellow};
+        // Left of the letter, which covers the centre.
+        for (std::size_t i = 0; i < 5; ++i)
+            expectNear(s.at(i, 0.15f, 0.5f), want[i], "tile " + std::to_string(i));
+        // A blank tile: its colour inside, its frame a visible tint at the edge.
+        expectNear(s.at(5, 0.5f, 0.5f), c.blank, "blank tile");
+        const Box& b = s.boxes[5];
+        EXPECT_GT(difference(s.at(b.x + 2, b.y + b.h / 2), c.blank), 60) << "frame edge";
+    }
+}
+
+// How many of the four points just inside the middle of a field's edges have `colour`:
+// what a panel holds stays clear of its edges.
+int edgePointsOf(const Shot& s, const Rgb& colour) {
+    const Box& b = s.boxes[0];
+    const int inset = 6;
+    const std::pair<int, int> points[] = {{b.x + inset, b.y + b.h / 2},
+                                          {b.x + b.w - inset, b.y + b.h / 2},
+                                          {b.x + b.w / 2, b.y + inset},
+                                          {b.x + b.w / 2, b.y + b.h - inset}};
+    int n = 0;
+    for (const auto& [x, y] : points)
+        n += difference(s.at(x, y), colour) <= 3 ? 1 : 0;
+    return n;
+}
+
+TEST(DesktopScreenshot, GameOverPanelIsDrawnOnceTheLogicOpensIt) {
+    auto won = kDayOne;
+    for (const char* cmd : {"type SPINE", "press Enter"})
+        won.emplace_back(cmd);
+    Shot before = shoot(won, {"gameOverImage"});
+    won.emplace_back("wait 1.6");  // opens at 1.3 s, then fades in
+    Shot after = shoot(won, {"gameOverImage"});
+    ASSERT_EQ(after.boxes.size(), 1u);
+    const Rgb panel{40, 40, 40};
+    EXPECT_LE(edgePointsOf(before, panel), 1);
+    EXPECT_GE(edgePointsOf(after, panel), 3);
+}
+
+TEST(DesktopScreenshot, NotInListNoticeShowsThenFades) {
+    auto rejected = kDayOne;
+    for (const char* cmd : {"type ZZZZZ", "press Enter", "wait 0.5"})
+        rejected.emplace_back(cmd);
+    Shot shown = shoot(rejected, {"neni"});
+    rejected.emplace_back("wait 1.5");
+    Shot gone = shoot(rejected, {"neni"});
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    // A light box with dark text while it plays; the background alone afterwards.
+    Rgb box = shown.at(0, 0.04f, 0.5f);
+    EXPECT_GT(box[0] + box[1] + box[2], 3 * 220);
+    EXPECT_GT(difference(gone.at(0, 0.04f, 0.5f), box), 200);
+}
+
+TEST(DesktopDriver, PictureCommandsReportTheirErrors) {
+    auto out = test::drive({"clock 2022-01-01 10:00:00", "load 1", "rect nosuchfield",
+                            "screenshot /nonexistent-dir/x.png", "screenshot"});
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], "error: no field nosuchfield");
+    EXPECT_EQ(out[1].rfind("error: /nonexistent-dir/x.png", 0), 0u) << out[1];
+    EXPECT_EQ(out[2], "error: screenshot takes FILE");
+}
+
+// A bare screen of one object, laid out at one pixel per unit.
+struct Bare {
+    Screen screen;
+    Object* root;
+    Bare() {
+        screen.root = std::make_unique<Object>();
+        root = screen.root.get();
+        root->anchor = {0, 0, 1, 1};
+        root->size = {0, 0};
+        root->screen = &screen;
+        root->cameraBackground = Color::bytes(0, 0, 0, 255);
+    }
+};
+
+TEST(DesktopPainter, LongTextShrinksIntoItsBox) {
+    Bare b;
+    auto label = std::make_unique<Object>();
+    label->size = {100, 40};
+    label->text = Text{};
+    label->text->value = "WWWWWWWWWWWWWWWWWWWW";
+    label->text->size = 40;
+    label->text->color = Color::bytes(255, 255, 255, 255);
+    b.root->addChild(std::move(label));
+    layoutScreen(b.screen, 400, 200);  // the box spans x 150..250
+    Painter p;
+    p.paint(b.screen, 400, 200);
+    auto* px = static_cast<const std::uint8_t*>(p.frame()->pixels);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            bool lit = px[y * p.frame()->pitch + x * 4] > 100;
+            (x >= 148 && x < 252 ? inside : outside) += lit ? 1 : 0;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(DesktopPainter, AnimatingOnlyWhileAKnownAnimationRuns) {
+    struct Case {
+        const char* animation;
+        double after;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"pop-flip", 0.05, true},        {"pop-flip", 0.2, false},
+        {"shake", 0.25, true},           {"shake", 0.35, false},
+        {"notice-fade", 1.5, true},      {"notice-fade", 1.7, false},
+        {"fade-scale-in", 0.1, true},    {"fade-scale-in", 0.25, false},
+        {"no-such-animation", 0, false},
+    };
+    Painter p;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.animation) + " after " + std::to_string(c.after));
+        Bare b;
+        b.root->animator = Animator{{{"go", c.animation}}, "", -1};
+        b.screen.time = 3;
+        b.root->fire("go");
+        b.screen.time += c.after;
+        EXPECT_EQ(p.animating(b.screen), c.moving);
+        // A hidden object moves nobody.
+        b.root->setActive(false);
+        EXPECT_FALSE(p.animating(b.screen));
+    }
+}
+
+TEST(DesktopPainter, AnimationsReturnToRest) {
+    for (const char* name : {"pop-flip", "shrink", "shake", "notice-fade", "fade-scale-in"}) {
+        SCOPED_TRACE(name);
+        double len = animationLength(name);
+        AnimState mid = animationAt(name, len / 4, 2);
+        AnimState end = animationAt(name, len, 2);
+        EXPECT_TRUE(mid.scale != 1 || mid.offsetX != 0 || mid.alpha != 1 || mid.notice);
+        EXPECT_FLOAT_EQ(end.scale, 1);
+        EXPECT_FLOAT_EQ(end.offsetX, 0);
+        EXPECT_FLOAT_EQ(end.alpha, 1);
+        EXPECT_FALSE(end.notice);
+    }
+    // The notice stays fully visible, then fades out over its last 0.4 s.
+    EXPECT_FLOAT_EQ(animationAt("notice-fade", 1.1, 1).alpha, 1);
+    EXPECT_NEAR(animationAt("notice-fade", 1.4, 1).alpha, 0.5f, 0.01f);
+    // A shake moves by up to 10 units, in pixels.
+    float widest = 0;
+    for (double t = 0; t < 0.3; t += 0.005)
+        widest = std::max(widest, std::abs(animationAt("shake", t, 2).offsetX));
+    EXPECT_GT(widest, 12);
+    EXPECT_LE(widest, 20);
+}
+
+TEST(DesktopDevice, TypedCharactersNameTheirKeys) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a", "A"}, {"Q", "Q"}, {"á", "Á"}, {"č", "Č"}, {"ď", "Ď"}, {"ě", "Ě"},
+        {"ň", "Ň"}, {"ř", "Ř"}, {"š", "Š"}, {"ť", "Ť"}, {"ů", "Ů"}, {"ý", "Ý"},
+        {"ž", "Ž"}, {"Ž", "Ž"}, {"1", "1"}, {"ß", "ß"},
+    };
+    for (const auto& [typed, key] : cases)
+        EXPECT_EQ(keyNameOf(typed), key) << typed;
+}
+
+TEST(DesktopDevice, LanguageFromLocaleNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"cs_CZ.UTF-8", "cs"}, {"sk_SK", "sk"}, {"de", "de"},      {"EN_us", "en"},
+        {"C", "en"},           {"POSIX", "en"}, {"C.UTF-8", "en"}, {"", "en"},
+    };
+    for (const auto& [locale, lang] : cases)
+        EXPECT_EQ(languageOfLocale(locale), lang) << locale;
+}
+
+}  // namespace
+}  // namespace kv
