@@ -14,6 +14,7 @@
 #include "platform/core/FileResources.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/SdlPlatform.h"
+#include "platform/desktop/SharePanel.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/headless/Headless.h"
 #include "state/Utf8.h"
@@ -54,6 +55,10 @@ class Loop {
           device_(window),
           log_(std::cerr, std::getenv("KVELMO_DEBUG") != nullptr),
           random_(std::random_device{}()),
+          share_(
+              o.layoutDir + "/share_sheet.json",
+              [](std::string_view t) { SDL_SetClipboardText(std::string(t).c_str()); },
+              [](std::string_view a) { SDL_OpenURL(std::string(a).c_str()); }),
           app_(App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_},
                o.layoutDir) {}
 
@@ -81,7 +86,9 @@ class Loop {
             if (device_.quitRequested()) return 0;
 
             Screen* screen = app_.screen();
-            bool moving = screen && painter_.animating(*screen);
+            bool moving = screen && (painter_.animating(*screen) ||
+                                     (share_.shown() && painter_.animating(share_.screen())));
+            if (share_.screen().dirty && screen) screen->dirty = true;
             bool shoot = !options_.screenshot.empty() && now - start >= options_.after;
             if (screen && (screen->dirty || moving || exposed || shoot)) {
                 draw(*screen);
@@ -111,6 +118,13 @@ class Loop {
         app_.layout();
         painter_.paint(screen, device_.screenWidth(), device_.screenHeight());
         screen.dirty = false;
+        if (share_.shown()) {
+            share_.setLanguage(store_->getText("jazyk", "en") == "cz");
+            share_.screen().time = screen.time;
+            share_.layout(device_.screenWidth(), device_.screenHeight());
+            painter_.paintOver(share_.screen());
+            share_.screen().dirty = false;
+        }
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
         SDL_BlitSurface(painter_.frame(), nullptr, target, nullptr);
@@ -137,6 +151,11 @@ class Loop {
     }
 
     void tap(float x, float y) {
+        if (share_.shown()) {
+            share_.layout(device_.screenWidth(), device_.screenHeight());
+            share_.tap(x, y);
+            return;
+        }
         if (Screen* s = app_.screen()) {
             app_.layout();
             painter_.pressAt(*s, x, y);
@@ -146,6 +165,7 @@ class Loop {
 
     // A physical key presses the on-screen key of that name, so every rule of a tap holds.
     void pressKey(const std::string& name) {
+        if (share_.shown()) return;  // the panel over the game takes the input
         Screen* s = app_.screen();
         if (!s) return;
         Object* key = nullptr;
@@ -186,7 +206,10 @@ class Loop {
                         if (!e.key.repeat) pressKey("Enter");
                         break;
                     case SDLK_ESCAPE:
-                        device_.setBack(true);
+                        if (share_.shown())
+                            share_.close();
+                        else
+                            device_.setBack(true);
                         break;
                     default:
                         break;
@@ -206,7 +229,7 @@ class Loop {
     SdlDevice device_;
     StreamLog log_;
     SeededRandom random_;
-    SdlShare share_;
+    SharePanel share_;
     App app_;
 };
 

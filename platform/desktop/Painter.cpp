@@ -334,7 +334,21 @@ void Painter::paint(const Screen& screen, int w, int h) {
         d.screen = &screen;
         drawObject(*screen.root, d);
     }
+    dropUnusedTexts();
+}
 
+void Painter::paintOver(const Screen& screen) {
+    if (!frame_ || !screen.root) return;
+    const Object* pressed = pressed_;
+    pressed_ = nullptr;
+    Draw d;
+    d.clip = {0, 0, frame_->w, frame_->h};
+    d.screen = &screen;
+    drawObject(*screen.root, d);
+    pressed_ = pressed;
+}
+
+void Painter::dropUnusedTexts() {
     // Texts not drawn for a while go, so a changing label does not pile up surfaces.
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastUsed + 120 < paints_) {

@@ -47,6 +47,8 @@ class Painter {
 
     // Draws the screen, as last laid out, into a w x h frame.
     void paint(const Screen& screen, int w, int h);
+    // Draws another screen over the last frame (a panel of the platform's own).
+    void paintOver(const Screen& screen);
     // The last frame: SDL_PIXELFORMAT_RGBA32, so its bytes are R, G, B, A in memory.
     SDL_Surface* frame() const { return frame_; }
     // Writes the last frame as a PNG; false with `error` set when it cannot.
@@ -78,6 +80,7 @@ class Painter {
     TTF_Font* font(int face, int px);
     SDL_Surface* renderText(const Text& t, int face, int px, int boxW, int boxH);
     void drawObject(const Object& o, const Draw& parent);
+    void dropUnusedTexts();
 
     SDL_Surface* frame_ = nullptr;
     std::vector<std::vector<unsigned char>> faceData_;  // the font files, read once

@@ -76,14 +76,6 @@ void SdlDevice::setKeepAwake(bool on) {
         SDL_EnableScreenSaver();
 }
 
-void SdlShare::copyToClipboard(std::string_view text) {
-    SDL_SetClipboardText(std::string(text).c_str());
-}
-
-void SdlShare::open(std::string_view address) {
-    SDL_OpenURL(std::string(address).c_str());
-}
-
 DateTime RealClock::now() const {
     std::time_t t = std::time(nullptr);
     std::tm tm{};

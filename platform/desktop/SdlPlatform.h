@@ -1,6 +1,6 @@
 #pragma once
-// Desktop implementations of the platform kinds: the device behind an SDL window, the
-// clipboard and browser, the local clock, a log on standard error.
+// Desktop implementations of the platform kinds: the device behind an SDL window, the local
+// clock, a log on standard error. Sharing and the browser are in SharePanel.
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -45,14 +45,6 @@ class SdlDevice : public Device {
     int frameRate_ = 60;
     bool back_ = false;
     bool quit_ = false;
-};
-
-// A desktop has no share sheet: shared text goes to the clipboard.
-class SdlShare : public ShareSheet, public Browser {
-  public:
-    void shareText(std::string_view text) override { copyToClipboard(text); }
-    void copyToClipboard(std::string_view text) override;
-    void open(std::string_view address) override;
 };
 
 class RealClock : public Clock {

@@ -211,7 +211,7 @@ def help_panel():
         return obj(name, top(x, 0, 56, 56), bind=bind,
                    image={"color": color, "shape": "rounded", "radius": 6},
                    children=[label("L", stretch(), letter, 32, bold=True)])
-    return panel("HelpPanel", "helpPanel", 500, 640, [
+    return panel("HelpPanel", "helpPanel", 500, 540, [
         close_button("CloseHelp", "scrollExit", 500),
         label("Title", top(0, 20, 300, 40), "", 26, bind="helpTitle", bold=True),
         label("HelpText", top(0, 74, 440, 250), "", 19, bind="scrollText", align="left"),
@@ -219,7 +219,7 @@ def help_panel():
             example("Example1", "help1", -60, "A", [43, 140, 87, 255]),
             example("Example2", "help2", 60, "B", [234, 197, 35, 255]),
         ]),
-        label("ExampleText", top(0, 410, 440, 200), "", 18, bind="helpExamples", align="left"),
+        label("ExampleText", top(0, 410, 440, 90), "", 18, bind="helpExamples", align="left"),
     ], image_bind="scrollIm", animator=False)
 
 

@@ -1,0 +1,46 @@
+#pragma once
+// A desktop has no share sheet: shared text goes to the clipboard at once and is shown in a
+// small panel over the game with a button that copies it again.
+#include <functional>
+#include <string>
+
+#include "platform/Screen.h"
+#include "platform/Share.h"
+
+namespace kv {
+
+class SharePanel : public ShareSheet, public Browser {
+  public:
+    using Sink = std::function<void(std::string_view)>;
+    // `layoutFile` is layouts/share_sheet.json. Throws LayoutError when it is malformed.
+    SharePanel(const std::string& layoutFile, Sink clipboard, Sink browser);
+
+    void shareText(std::string_view text) override;
+    void copyToClipboard(std::string_view text) override { clipboard_(text); }
+    void open(std::string_view address) override { browser_(address); }
+
+    bool shown() const { return shown_; }
+    void close();
+    // The panel is modal: while it is shown it takes every tap. Returns true when it did.
+    bool tap(float x, float y);
+    // The labels follow the language of the shared text's reader.
+    void setLanguage(bool czech);
+
+    Screen& screen() { return screen_; }
+    void layout(int w, int h);
+    const std::string& text() const { return text_; }
+
+  private:
+    void showBody();
+    Sink clipboard_, browser_;
+    Screen screen_;
+    Object* panel_ = nullptr;
+    Object* title_ = nullptr;
+    Object* body_ = nullptr;
+    Object* copyText_ = nullptr;
+    std::string text_;
+    bool shown_ = false;
+    bool czech_ = false;
+};
+
+}  // namespace kv
