@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Redraws the pictures in docs/ with the headless driver (no display needed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${1:-build/release/kvelmo}
+day=(clock 2022-01-01 10:00:00)
+play() {  # $1 theme (1 dark, 0 light), $2 file, then extra commands
+    local dark=$1 file=$2
+    shift 2
+    {
+        echo "${day[*]}"
+        echo "screen-size 480 900"
+        echo "set-int firstStart 1"
+        echo "set-int dark $dark"
+        echo "load 1"
+        echo "wait 1"
+        printf '%s\n' "$@"
+        echo "screenshot $file"
+    } | "$bin" --headless
+}
+mid=("type CRANE" "press Enter" "wait 1.2" "type SLOTH" "press Enter" "wait 1.2" "type SPI")
+play 1 docs/dark.png "${mid[@]}"
+play 0 docs/light.png "${mid[@]}"
+play 1 docs/stats.png "set-float playedGames 12" "set-float winGames 10" "set-int maxScore 4" \
+    "set-int maxStreak 6" "set-int score2 1" "set-int score3 4" "set-int score4 3" \
+    "set-int score5 2" "call OpenStats" "wait 0.5"
+play 1 docs/help.png "call OpenHelp" "wait 0.5"
