@@ -1,6 +1,8 @@
 // Statistics, sharing, screen shapes, panels, language buttons and the rating prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Scripts/Settings.h"
 #include "tests/Drive.h"
 #include "tests/Fixture.h"
@@ -51,6 +53,17 @@ TEST(Statistics, FiguresAndBars) {
         expected.insert(expected.end(), {"1", "1"});
         EXPECT_EQ(run(c.store, q), expected) << c.what;
     }
+}
+
+TEST(Statistics, DiagnosticComponentLogsDayOne) {
+    auto out = driveFull({"set-text word11 SLATE", "set-text word21 CRANE", "set-int wordd1 1",
+                          "load 1", "log"},
+                         "", words())
+                   .out;
+    auto first = std::find(out.begin(), out.end(), "---STATS---");
+    ASSERT_NE(first, out.end());
+    EXPECT_EQ(Lines(first, first + 9),
+              (Lines{"---STATS---", "SLATE", "CRANE", "", "", "", "", "1", "---STATS---"}));
 }
 
 TEST(Statistics, HalvesRoundAwayFromZero) {
