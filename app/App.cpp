@@ -134,8 +134,12 @@ bool takesTaps(const Object& o) {
 }  // namespace
 
 bool App::tap(float x, float y) {
-    if (!live_) return false;
     layout();
+    return tapLaidOut(x, y);
+}
+
+bool App::tapLaidOut(float x, float y) {
+    if (!live_) return false;
     Object* hit = nullptr;
     live_->screen.forEach([&](Object& o) {
         if (takesTaps(o) && o.activeInHierarchy() && o.world.contains(x, y)) hit = &o;
@@ -163,7 +167,7 @@ bool App::tap(float x, float y) {
 
 bool App::press(Object& o) {
     layout();
-    return tap(o.world.x + o.world.w / 2, o.world.y + o.world.h / 2);
+    return tapLaidOut(o.world.x + o.world.w / 2, o.world.y + o.world.h / 2);
 }
 
 bool App::call(const std::string& operation) {

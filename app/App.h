@@ -62,6 +62,7 @@ class App : public Navigator {
   private:
     struct Live;
     void finishLoad();
+    bool tapLaidOut(float x, float y);
     Services services_;
     Platform platform_;
     std::string layoutDir_;

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Installs everything the game needs to build, run and test, from Debian's packages.
+#   tools/install-deps.sh          install them (through sudo when not root)
+#   tools/install-deps.sh --list   print the package names only
 set -euo pipefail
+packages=(
+    cmake ninja-build g++ pkg-config python3 clang-format
+    libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # The desktop window: SDL2, SDL2_ttf and the two font packages read at run time;
+    # screenshots are written with libpng.
+    libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core fonts-font-awesome
+    # Only for bench/idle_cpu.sh and trying the window without a display.
+    xvfb xauth
+    # The sources of data/: a test regenerates the word lists from them.
+    hunspell hunspell-cs hunspell-tools wamerican wamerican-large
+)
+if [ "${1:-}" = "--list" ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends \
-    cmake ninja-build g++ pkg-config python3 clang-format \
-    libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-    libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core fonts-font-awesome \
-    xvfb xauth \
-    hunspell hunspell-cs hunspell-tools wamerican wamerican-large
-# The desktop window needs SDL2, SDL2_ttf and the two font packages (read at run time);
-# screenshots are written with libpng. xvfb and xauth only serve bench/idle_cpu.sh and
-# trying the window without a display: the tests need no display.
-# The dictionaries are the sources of data/: a test regenerates the word lists from them.
+$SUDO apt-get install -y -q --no-install-recommends "${packages[@]}"
