@@ -56,9 +56,9 @@ void App::start(int n) {
     std::string file = layoutFor(n);
     if (file.empty())
         throw LayoutError("screen " + std::to_string(n) + " is not in the screen list");
-    // The old screen ends first: its routines and pending calls go with it.
-    live_.reset();
     pending_.reset();
+    // The new screen is built before the old one ends, so a screen whose layout is missing or
+    // broken leaves the player where they were.
     auto live = std::make_unique<Live>(platform_, services_.log);
     ScreenContext& ctx = live->ctx;
     LoadedLayout loaded = loadLayout(
@@ -78,7 +78,7 @@ void App::start(int n) {
         throw LayoutError("layout " + loaded.file + ": unknown controller " + loaded.controller);
     loaded.binder->finish();
     screen.controller = live->controller.get();
-    live_ = std::move(live);
+    live_ = std::move(live);  // the old screen ends: its routines and pending calls go with it
     live_->controller->Start();
     live_->screen.forEach([](Object& o) {
         for (auto& s : o.scripts)
@@ -113,9 +113,11 @@ void App::finishLoad() {
     if (!pending_) return;
     int n = *pending_;
     pending_.reset();
+    // A screen that cannot be built is reported and the current one stays; a missing word
+    // list (ResourceError) is fatal and goes up to the front end.
     try {
         start(n);
-    } catch (const std::exception& e) {
+    } catch (const LayoutError& e) {
         services_.log.error(e.what());
     }
 }

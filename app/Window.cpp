@@ -63,12 +63,19 @@ class Loop {
                o.layoutDir) {}
 
     int run() {
+        // Only what the game cannot run without reaches here (a word list that cannot be read):
+        // a message and a clear exit, never a crash.
         try {
             app_.start(1);
+            return loop();
         } catch (const std::exception& e) {
             std::cerr << "kvelmo: " << e.what() << "\n";
             return 2;
         }
+    }
+
+  private:
+    int loop() {
         SDL_StartTextInput();
         double start = seconds(), last = start;
         bool exposed = true;
@@ -113,7 +120,6 @@ class Loop {
         }
     }
 
-  private:
     void draw(Screen& screen) {
         app_.layout();
         painter_.paint(screen, device_.screenWidth(), device_.screenHeight());

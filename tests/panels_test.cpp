@@ -220,8 +220,10 @@ TEST(Panels, WhatEachOperationShowsAndHides) {
 TEST(Panels, LanguageButtonsAndIntroResetLeaveForScreenZero) {
     for (auto [op, lang] :
          std::vector<std::pair<std::string, std::string>>{{"SetCZ", "cz"}, {"SetEN", "en"}}) {
-        EXPECT_EQ(run({}, {"call " + op, "store-text jazyk", "store-int vlastni"}),
-                  (Lines{lang, "1"}));
+        // Screen 0 is not built yet: the daily screen stays, nothing is lost.
+        EXPECT_EQ(run({}, {"call " + op, "wait 0.1", "store-text jazyk", "store-int vlastni",
+                           "field slovo"}),
+                  (Lines{lang, "1", "1"}));
     }
     EXPECT_EQ(run({}, {"call GdprOff", "store-int firstStart"}), (Lines{"0"}));
 }
