@@ -1,6 +1,5 @@
 #include "Scripts/Player.h"
 
-#include <charconv>
 
 #include "state/Format.h"
 #include "state/Keys.h"
@@ -189,9 +188,7 @@ std::optional<std::string> Player::plainField(std::string_view name) const {
     if (name == "cas") return cas;
     if (name == "wordleCon") return wordleCon;
     if (name == "timer") {
-        char buf[32];
-        auto res = std::to_chars(buf, buf + sizeof buf, timer);
-        return std::string(buf, res.ptr);
+        return format::general(timer);
     }
     if (name == "englishGuessesHash") return std::to_string(englishGuessesHash.size());
     if (name == "englishAnswersDaily") return std::to_string(englishAnswersDaily.size());

@@ -12,6 +12,7 @@
 #include "platform/desktop/SqliteStore.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MemoryStore.h"
+#include "state/Format.h"
 #include "state/Utf8.h"
 
 namespace kv {
@@ -71,11 +72,7 @@ std::string escape(const std::string& s) {
     return out;
 }
 
-std::string number(float v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string number(float v) { return format::general(v); }
 
 bool parseInt(const std::string& s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);

@@ -9,10 +9,10 @@ using std::suspend_always;
 using std::suspend_never;
 }  // namespace kv::coro
 #else
-#pragma clang diagnostic push
+// clang 14 warns at every coroutine that uses the experimental traits; they are what this
+// toolchain has, so the warning is silenced here for all who include this header.
 #pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
 #include <experimental/coroutine>
-#pragma clang diagnostic pop
 namespace kv::coro {
 using std::experimental::coroutine_handle;
 using std::experimental::suspend_always;

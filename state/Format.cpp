@@ -1,7 +1,8 @@
 #include "state/Format.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kv::format {
 
@@ -11,10 +12,30 @@ std::string wholeRounded(float v) {
     return std::to_string(static_cast<long long>(r));
 }
 
+namespace {
+// The shortest plain decimal that reads back as the same value ("86400", "0.25"), as
+// std::to_chars gives it; the web toolchain's libc++ has no floating-point to_chars.
+template <class T>
+std::string shortest(T v, int maxDigits) {
+    char buf[512];
+    if (!std::isfinite(v)) {
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return buf;
+    }
+    for (int decimals = 0; decimals <= 24; ++decimals) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+        if (static_cast<T>(std::strtod(buf, nullptr)) == v) return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.*g", maxDigits, static_cast<double>(v));
+    return buf;
+}
+}  // namespace
+
 std::string general(float v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return shortest(v, 9);
+}
+std::string general(double v) {
+    return shortest(v, 17);
 }
 
 float winPercent(float won, float played) {
