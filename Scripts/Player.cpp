@@ -1,6 +1,5 @@
 #include "Scripts/Player.h"
 
-
 #include "state/Format.h"
 #include "state/Keys.h"
 #include "state/Utf8.h"

@@ -72,7 +72,9 @@ std::string escape(const std::string& s) {
     return out;
 }
 
-std::string number(float v) { return format::general(v); }
+std::string number(float v) {
+    return format::general(v);
+}
 
 bool parseInt(const std::string& s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
