@@ -168,10 +168,20 @@ bool takesTaps(const Object& o) {
 
 double animationLength(const std::string& name) {
     if (name == "pop-flip" || name == "shrink") return 0.1;
+    if (name == "flip") return 0.3;
     if (name == "shake") return 0.3;
     if (name == "notice-fade") return 1.6;
     if (name == "fade-scale-in") return 0.2;
     return 0;
+}
+
+std::string animationOf(const Object& o) {
+    if (!o.animator) return "";
+    const std::string& name = o.animator->playing;
+    if (name != "pop-flip") return name;
+    for (const auto& c : o.children)
+        if (c->image && c->image->shape == "frame" && !c->activeSelf()) return "flip";
+    return name;
 }
 
 AnimState animationAt(const std::string& name, double t, float unitPixels) {
@@ -181,6 +191,8 @@ AnimState animationAt(const std::string& name, double t, float unitPixels) {
     auto u = static_cast<float>(t / len);
     if (name == "pop-flip") {
         st.scale = 1 + 0.1f * std::sin(kPi * u);
+    } else if (name == "flip") {
+        st.band = std::abs(std::cos(kPi * u));
     } else if (name == "shrink") {
         st.scale = 1 - 0.1f * std::sin(kPi * u);
     } else if (name == "shake") {
@@ -367,7 +379,7 @@ void Painter::drawObject(const Object& o, const Draw& parent) {
     if (o.animator && !o.animator->playing.empty()) {
         // The offset is in the object's own space; the parent's scale applies to it below.
         AnimState st =
-            animationAt(o.animator->playing, screen.time - o.animator->startedAt, screen.scale);
+            animationAt(animationOf(o), screen.time - o.animator->startedAt, screen.scale);
         float cx = o.world.x + o.world.w / 2, cy = o.world.y + o.world.h / 2;
         // Own transform first (about the object's centre), then the parent's.
         d.tx = (cx * (1 - st.scale) + st.offsetX) * parent.scale + parent.tx;
@@ -375,6 +387,12 @@ void Painter::drawObject(const Object& o, const Draw& parent) {
         d.scale = st.scale * parent.scale;
         d.alpha *= st.alpha;
         d.notice = d.notice || st.notice;
+        if (st.band < 1) {
+            // A flip about the horizontal middle: the tile shows as a narrowing band.
+            Rect whole = d.apply(o.world);
+            float half = whole.h * st.band / 2, mid = whole.y + whole.h / 2;
+            d.clip = d.clip.intersect(pixelsOf({whole.x, mid - half, whole.w, 2 * half}));
+        }
     }
     if (o.button && !o.button->interactable) d.alpha *= 0.45f;
 
@@ -486,7 +504,7 @@ bool Painter::animating(const Screen& screen) const {
     std::function<void(const Object&)> visit = [&](const Object& o) {
         if (moving || !o.activeSelf()) return;
         if (o.animator && !o.animator->playing.empty() &&
-            screen.time - o.animator->startedAt < animationLength(o.animator->playing)) {
+            screen.time - o.animator->startedAt < animationLength(animationOf(o))) {
             moving = true;
             return;
         }

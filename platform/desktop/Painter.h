@@ -29,6 +29,7 @@ struct AnimState {
     float offsetX = 0;
     float alpha = 1;
     bool notice = false;
+    float band = 1;  // the share of the object's height shown about its middle (a flip)
 };
 
 // The look of a named animation `t` seconds after it started; `unitPixels` converts layout
@@ -36,6 +37,9 @@ struct AnimState {
 AnimState animationAt(const std::string& name, double t, float unitPixels);
 // How long a named animation runs (0 for unknown names).
 double animationLength(const std::string& name);
+// The animation an object plays now: "pop-flip" pops a tile as a letter is typed and flips it
+// once the tile is scored (its blank frame is hidden then).
+std::string animationOf(const Object& o);
 
 class Painter {
   public:
