@@ -170,6 +170,21 @@ TEST(DesktopScreenshot, NotInListNoticeShowsThenFades) {
     EXPECT_GT(difference(gone.at(0, 0.04f, 0.5f), box), 200);
 }
 
+TEST(DesktopScreenshot, ScoredTilesFlipAsTheyTakeTheirColour) {
+    auto scoring = kDayOne;
+    // CRANE: the first tile is revealed at once and flips for 0.3 s.
+    for (const char* cmd : {"type CRANE", "press Enter", "wait 0.1"})
+        scoring.emplace_back(cmd);
+    Shot mid = shoot(scoring, {"panel1[0]"});
+    scoring.emplace_back("wait 0.3");
+    Shot done = shoot(scoring, {"panel1[0]"});
+    ASSERT_EQ(mid.boxes.size(), 1u);
+    // Half-way through, the tile shows as a band about its middle: its top edge is not drawn.
+    Rgb middle = done.at(0, 0.15f, 0.5f), topEdge = done.at(0, 0.15f, 0.1f);
+    expectNear(mid.at(0, 0.15f, 0.5f), middle, "middle of the flipping tile", 2);
+    EXPECT_GT(difference(mid.at(0, 0.15f, 0.1f), topEdge), 30);
+}
+
 TEST(DesktopDriver, PictureCommandsReportTheirErrors) {
     auto out = test::drive({"clock 2022-01-01 10:00:00", "load 1", "rect nosuchfield",
                             "screenshot /nonexistent-dir/x.png", "screenshot"});
