@@ -53,8 +53,6 @@ class App : public Navigator {
     // Seconds until the live screen's next timed call or routine is due, or a negative number
     // when nothing waits (for a loop that sleeps).
     double nextDue() const;
-    const double& elapsedRef() const { return elapsed_; }
-    std::optional<int> pendingLoad() const { return pending_; }
     Platform& platform() { return platform_; }
 
     static std::string layoutFor(int n);

@@ -87,8 +87,6 @@ class Scheduler {
 
     // Runs the routine up to its first wait, then keeps it until it finishes.
     void start(Routine routine);
-    void stopAllRoutines() { routines_.clear(); }
-    std::size_t routineCount() const { return routines_.size(); }
 
     // Frame steps, driven by the app in this order.
     void beginFrame(double dt);
