@@ -231,8 +231,9 @@ void Player::Start() {
     device.setKeepAwake(true);
 
     Resources& res = ctx_.platform.resources;
-    applyLanguageLook(czech());
-    if (czech()) {
+    const bool cz = czech();
+    applyLanguageLook(cz);
+    if (cz) {
         englishAnswersDaily = splitWordList(res.readText(czDaily));
         englishGuesses = splitWordList(res.readText(czAll));
         Oprava();

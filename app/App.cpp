@@ -128,13 +128,6 @@ void App::layout() {
                      static_cast<float>(services_.device.screenHeight()));
 }
 
-namespace {
-bool takesTaps(const Object& o) {
-    if (o.button) return true;
-    return o.image && o.image->raycast;
-}
-}  // namespace
-
 bool App::tap(float x, float y) {
     layout();
     return tapLaidOut(x, y);
@@ -142,14 +135,7 @@ bool App::tap(float x, float y) {
 
 bool App::tapLaidOut(float x, float y) {
     if (!live_) return false;
-    Object* hit = nullptr;
-    live_->screen.forEach([&](Object& o) {
-        if (takesTaps(o) && o.activeInHierarchy() && o.world.contains(x, y)) hit = &o;
-    });
-    // The tap goes to the button on the hit object or the nearest one above it.
-    Object* target = hit;
-    while (target && !target->button)
-        target = target->parent;
+    Object* target = live_->screen.buttonAt(x, y);
     bool ran = false;
     if (target && target->button->interactable && !target->button->onClick.empty()) {
         const std::string& op = target->button->onClick;

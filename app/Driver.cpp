@@ -345,11 +345,7 @@ class Session {
 
     void press(const std::string& name) {
         Screen* sc = app_->screen();
-        Object* target = nullptr;
-        if (sc)
-            sc->forEach([&](Object& o) {
-                if (!target && o.name == name && o.button && o.activeInHierarchy()) target = &o;
-            });
+        Object* target = sc ? sc->shownButton(name) : nullptr;
         if (!target) {
             error("no shown button " + name);
             return;

@@ -174,10 +174,7 @@ class Loop {
         if (share_.shown()) return;  // the panel over the game takes the input
         Screen* s = app_.screen();
         if (!s) return;
-        Object* key = nullptr;
-        s->forEach([&](Object& o) {
-            if (!key && o.name == name && o.button && o.activeInHierarchy()) key = &o;
-        });
+        Object* key = s->shownButton(name);
         if (!key) return;
         app_.layout();
         painter_.pressAt(*s, key->world.x + key->world.w / 2, key->world.y + key->world.h / 2);

@@ -198,6 +198,11 @@ class Screen {
 
     Object* findWithTag(std::string_view tag) const;
     Object* findByName(std::string_view name) const;  // first in draw order
+    // The first shown object of that name with a button, in draw order.
+    Object* shownButton(std::string_view name) const;
+    // Where a tap at pixel (x, y) lands, as of the last layout pass: the topmost shown object
+    // that takes taps, then the nearest button at or above it; null when none.
+    Object* buttonAt(float x, float y) const;
     // Every object in draw order (parents before children, earlier siblings first).
     void forEach(const std::function<void(Object&)>& fn) const;
 

@@ -112,4 +112,23 @@ Object* Screen::findByName(std::string_view n) const {
     return found;
 }
 
+Object* Screen::shownButton(std::string_view n) const {
+    Object* found = nullptr;
+    forEach([&](Object& o) {
+        if (!found && o.name == n && o.button && o.activeInHierarchy()) found = &o;
+    });
+    return found;
+}
+
+Object* Screen::buttonAt(float x, float y) const {
+    Object* hit = nullptr;
+    forEach([&](Object& o) {
+        bool takesTaps = o.button || (o.image && o.image->raycast);
+        if (takesTaps && o.activeInHierarchy() && o.world.contains(x, y)) hit = &o;
+    });
+    while (hit && !hit->button)
+        hit = hit->parent;
+    return hit;
+}
+
 }  // namespace kv

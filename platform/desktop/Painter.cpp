@@ -160,10 +160,6 @@ void drawSwitch(SDL_Surface* s, const IRect& clip, const Rect& r, const Color& c
     if (!on) fillShape(s, clip, knob, k / 2, std::max(1.0f, h / 22), edge, alpha);
 }
 
-bool takesTaps(const Object& o) {
-    return o.button || (o.image && o.image->raycast);
-}
-
 }  // namespace
 
 double animationLength(const std::string& name) {
@@ -325,20 +321,11 @@ void Painter::paint(const Screen& screen, int w, int h) {
     SDL_SetClipRect(frame_, nullptr);
     SDL_FillRect(frame_, nullptr, SDL_MapRGBA(frame_->format, 0, 0, 0, 255));
 
-    // The press shows on the button that the tap reached: the topmost object that takes
-    // taps, or the nearest button above it.
+    // The press shows on the button that the tap reached.
     pressed_ = nullptr;
     if (pressScreen_ == &screen && pressScreenNumber_ == screen.number &&
-        screen.time >= pressTime_ && screen.time - pressTime_ < kPressLength) {
-        const Object* hit = nullptr;
-        screen.forEach([&](Object& o) {
-            if (takesTaps(o) && o.activeInHierarchy() && o.world.contains(pressX_, pressY_))
-                hit = &o;
-        });
-        while (hit && !hit->button)
-            hit = hit->parent;
-        pressed_ = hit;
-    }
+        screen.time >= pressTime_ && screen.time - pressTime_ < kPressLength)
+        pressed_ = screen.buttonAt(pressX_, pressY_);
 
     if (screen.root) {
         Draw d;

@@ -138,14 +138,7 @@ void SharePanel::layout(int w, int h) {
 
 bool SharePanel::tap(float x, float y) {
     if (!shown_) return false;
-    Object* hit = nullptr;
-    screen_.forEach([&](Object& o) {
-        if ((o.button || (o.image && o.image->raycast)) && o.activeInHierarchy() &&
-            o.world.contains(x, y))
-            hit = &o;
-    });
-    while (hit && !hit->button)
-        hit = hit->parent;
+    Object* hit = screen_.buttonAt(x, y);
     if (hit && hit->button->onClick == "CopyShared") {
         clipboard_(text_);
         if (copyText_->text) copyText_->text->value = czech_ ? "ZKOPÍROVÁNO" : "COPIED";
