@@ -1,5 +1,6 @@
 #include "Scripts/Player.h"
 
+#include "state/Counters.h"
 #include "state/Format.h"
 #include "state/Keys.h"
 #include "state/Utf8.h"
@@ -202,6 +203,13 @@ bool Player::czech() const {
     return store().getText(keys::jazyk, "en") == "cz";
 }
 
+std::string Player::dayRowKey(int n) const {
+    return keys::dayRow(n, slovo, czechDays_);
+}
+std::string Player::dayResultKey() const {
+    return keys::dayResult(slovo, czechDays_);
+}
+
 int Player::dayNumber(const DateTime& date, int current) {
     // Days since 31 December 2021; the same values as the yearly offsets for 2022 to 2028,
     // and it keeps counting after 2028 instead of freezing the day.
@@ -211,12 +219,17 @@ int Player::dayNumber(const DateTime& date, int current) {
 }
 
 std::string Player::answerFor(int day) {
-    if (day < 0 || static_cast<std::size_t>(day) >= englishAnswersDaily.size()) {
+    const std::size_t count = englishAnswersDaily.size();
+    if (day < 1 || count < 2) {
         log().info("No word for day " + std::to_string(day) + ": the daily list has " +
-                   std::to_string(englishAnswersDaily.size()) + " entries");
+                   std::to_string(count) + " entries");
         return "";
     }
-    const std::string& w = englishAnswersDaily[static_cast<std::size_t>(day)];
+    // Past the list's end the days take its entries again from entry 1, so the shipped lists
+    // serve every later year unchanged.
+    std::size_t entry = static_cast<std::size_t>(day);
+    if (entry >= count) entry = 1 + (entry - 1) % (count - 1);
+    const std::string& w = englishAnswersDaily[entry];
     if (utf8::length(w) != 5) {
         log().info("No word for day " + std::to_string(day) + ": entry '" + w +
                    "' is not five letters");
@@ -232,6 +245,7 @@ void Player::Start() {
 
     Resources& res = ctx_.platform.resources;
     const bool cz = czech();
+    czechDays_ = cz;
     applyLanguageLook(cz);
     if (cz) {
         englishAnswersDaily = splitWordList(res.readText(czDaily));
@@ -265,15 +279,18 @@ void Player::Start() {
         SetDarkMode();
     }
 
-    if (store().getText(keys::dayRow(1, slovo), "").empty()) {
+    // "pouzejednou" follows the day's own result, as the day switches set it: the value left
+    // by the last game that ended elsewhere would let today's loss go uncounted.
+    const int result = store().getInt(dayResultKey(), 0);
+    store().setInt(keys::pouzejednou, result == 1 || result == 2 ? 1 : 0);
+    if (store().getText(dayRowKey(1), "").empty()) {
         for (int n = 1; n <= 6; ++n)
             EraseWord(n);
-        store().setInt(keys::pouzejednou, 0);
         store().setInt(keys::tryRow, 1);
     } else {
         int first = 7;
         for (int n = 1; n <= 6; ++n) {
-            if (store().getText(keys::dayRow(n, slovo), "").empty()) {
+            if (store().getText(dayRowKey(n), "").empty()) {
                 first = n;
                 break;
             }
@@ -336,21 +353,24 @@ void Player::applyLanguageLook(bool cz) {
 }
 
 void Player::CreateWord() {
-    store().setText(keys::wordle, answerFor(slovo));
+    const std::string answer = answerFor(slovo);
+    store().setText(keys::wordle, answer);
     setShown(GameOverPanelBack, false);
     setShown(GameOverPanel, false);
-    setShown(disKey, false);
+    // A day without a word cannot be played: the keys stay blocked and nothing is counted.
+    setShown(disKey, answer.empty());
 }
 
 void Player::repair(std::string_view flag, int day, bool takeBackLoss, Object* notice) {
     if (store().getInt(flag, 0) != 0) return;
-    if (takeBackLoss && store().getInt(keys::dayResult(day), 0) == 2) {
-        store().setFloat(keys::playedGames, store().getFloat(keys::playedGames, 0) - 1);
+    if (takeBackLoss && store().getInt(keys::dayResult(day, true), 0) == 2) {
+        store().setFloat(keys::playedGames,
+                         counters::count(store().getFloat(keys::playedGames, 0)) - 1);
         if (notice) setShown(notice, true);
     }
     for (int n = 1; n <= 6; ++n)
-        store().deleteKey(keys::dayRow(n, day));
-    store().deleteKey(keys::dayResult(day));
+        store().deleteKey(keys::dayRow(n, day, true));
+    store().deleteKey(keys::dayResult(day, true));
     store().setInt(flag, 1);
 }
 
@@ -415,7 +435,9 @@ void setShown(Object* o, bool shown) {
 }
 
 bool isShown(const Object* o) {
-    return o && o->activeInHierarchy();
+    // The object's own flag: darkBox inside a closed menu is still "shown" and must be hidden
+    // by the light theme. Only hit-testing and drawing look at the parents.
+    return o && o->activeSelf();
 }
 
 void setInteractable(Object* o, bool on) {

@@ -140,6 +140,9 @@ class Player : public Controller {
     SettingsStore& store() const { return ctx_.platform.store; }
     Log& log() const { return ctx_.platform.log; }
     bool czech() const;
+    // The per-day keys of the day on screen, in the language its word lists were loaded in.
+    std::string dayRowKey(int n) const;
+    std::string dayResultKey() const;
     std::string answerFor(int day);
     bool scorable(const std::string& wordle, const std::string& typed) const;
     std::pair<Color, Color> choose(const std::vector<std::string>& answer,
@@ -154,6 +157,7 @@ class Player : public Controller {
     Object* bind(Binder& b, const std::string& name);
 
     ScreenContext& ctx_;
+    bool czechDays_ = false;  // the language of the loaded lists, fixed at start-up
     std::map<std::string, Object*> objects_;
     std::string czDaily, czAll, enDaily, enAll;
     std::string darkSprite, lightSprite;
@@ -196,7 +200,7 @@ void setColor(Object* o, const Color& c);  // the image's colour, or the text's
 void setTextColor(Object* o, const Color& c);
 void setSprite(Object* o, std::string_view sprite);
 void setShown(Object* o, bool shown);
-bool isShown(const Object* o);
+bool isShown(const Object* o);  // its own flag, whatever its parents
 void setInteractable(Object* o, bool on);
 Color colorOf(const Object* o);
 

@@ -8,6 +8,8 @@ namespace kv {
 void Player::SetLetter(const std::string& key) {
     int r = store().getInt(keys::tryRow, 1);
     if (r < 1 || r > 6) return;
+    // A day without a five-letter answer (a broken list) takes no guesses.
+    if (utf8::length(store().getText(keys::wordle, "")) != 5) return;
     const std::string rowKey = keys::workingRow(r);
     std::string row = store().getText(rowKey, "");
     std::size_t len = utf8::length(row);
@@ -27,7 +29,7 @@ void Player::SetLetter(const std::string& key) {
             if (englishGuessesHash.count(row)) {
                 log().info("Je ve slovníku");
                 store().setInt(keys::tryRow, r + 1);
-                store().setText(keys::dayRow(r, slovo), row);
+                store().setText(dayRowKey(r), row);
                 SubmitWordle(store().getInt(keys::tryRow, 1), store().getText(keys::wordle, ""));
             } else {
                 BadWord(tiles);

@@ -1,5 +1,6 @@
 // The end of a game: the day's result, the statistics once per day, the end-of-game panel.
 #include "Scripts/Player.h"
+#include "state/Counters.h"
 #include "state/Keys.h"
 
 namespace kv {
@@ -9,19 +10,22 @@ void Player::GameOver(bool win) {
     setShown(disKey, true);
     SettingsStore& s = store();
     if (win) {
-        if (s.getInt(keys::dayResult(slovo), 0) == 0) {
-            int t = s.getInt(keys::tryRow, 0) - 2;
-            if (t >= 0 && t <= 5) s.setInt(keys::score(t + 1), s.getInt(keys::score(t + 1), 0) + 1);
-            s.setFloat(keys::playedGames, s.getFloat(keys::playedGames, 0) + 1);
-            s.setFloat(keys::winGames, s.getFloat(keys::winGames, 0) + 1);
-            s.setInt(keys::maxScore, s.getInt(keys::maxScore, 0) + 1);
+        if (s.getInt(dayResultKey(), 0) == 0) {
+            // Whatever the store holds, counters saturate rather than wrap.
+            int row = s.getInt(keys::tryRow, 0);
+            if (row >= 2 && row <= 7)
+                s.setInt(keys::score(row - 1),
+                         counters::plusOne(s.getInt(keys::score(row - 1), 0)));
+            s.setFloat(keys::playedGames, counters::countPlusOne(s.getFloat(keys::playedGames, 0)));
+            s.setFloat(keys::winGames, counters::countPlusOne(s.getFloat(keys::winGames, 0)));
+            s.setInt(keys::maxScore, counters::plusOne(s.getInt(keys::maxScore, 0)));
             if (s.getInt(keys::maxStreak, 0) < s.getInt(keys::maxScore, 0))
                 s.setInt(keys::maxStreak, s.getInt(keys::maxScore, 0));
-            s.setInt(keys::showRate, s.getInt(keys::showRate, 0) + 1);
+            s.setInt(keys::showRate, counters::plusOne(s.getInt(keys::showRate, 0)));
             if (s.getInt(keys::showRate, 0) == 3) ctx_.scheduler.invoke("OpenRate", 1.6);
         }
     } else if (s.getInt(keys::pouzejednou, 0) == 0) {
-        s.setFloat(keys::playedGames, s.getFloat(keys::playedGames, 0) + 1);
+        s.setFloat(keys::playedGames, counters::countPlusOne(s.getFloat(keys::playedGames, 0)));
         if (s.getInt(keys::maxStreak, 0) < s.getInt(keys::maxScore, 0))
             s.setInt(keys::maxStreak, s.getInt(keys::maxScore, 0));
         s.setInt(keys::maxScore, 0);
@@ -35,7 +39,7 @@ void Player::GameOver(bool win) {
         setText(loseText, win ? "Super, jen tak dál!" : "Nevadí, vyjde to příště.");
     else
         setText(loseText, win ? "Great, keep it up!" : "Never mind, it'll come out next time.");
-    s.setInt(keys::dayResult(slovo), win ? 1 : 2);
+    s.setInt(dayResultKey(), win ? 1 : 2);
     ctx_.scheduler.cancelInvoke("ShowGameOver");
     ctx_.scheduler.invoke("ShowGameOver", 1.3);
 }

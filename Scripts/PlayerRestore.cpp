@@ -37,7 +37,7 @@ void Player::Word(int n) {
     if (n < 1 || n > 6) return;
     std::size_t r = static_cast<std::size_t>(n - 1);
     // A stored row of the wrong length (a hand-edited store) fills what it has, no more.
-    auto chars = utf8::chars(store().getText(keys::dayRow(n, slovo), ""));
+    auto chars = utf8::chars(store().getText(dayRowKey(n), ""));
     for (std::size_t i = 0; i < 5; ++i)
         setText(word[r][i], i < chars.size() ? chars[i] : "");
 }

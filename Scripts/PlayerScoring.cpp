@@ -94,10 +94,10 @@ void Player::SubmitWordle(int submit, const std::string& wordle) {
     if (submit < 2 || submit > 7) return;
     int n = submit - 1;
     std::size_t r = static_cast<std::size_t>(n - 1);
-    std::string guess = store().getText(keys::dayRow(n, slovo), "");
+    std::string guess = store().getText(dayRowKey(n), "");
     if (scorable(wordle, guess))
         ctx_.scheduler.start(ColorWait(wordle, guess, panel[r], panelIm[r], word[r]));
-    bool won = store().getText(keys::wordle, "") == store().getText(keys::dayRow(n, slovo), "");
+    bool won = store().getText(keys::wordle, "") == store().getText(dayRowKey(n), "");
     if (submit == 7)
         GameOver(won);
     else if (won)
@@ -108,7 +108,7 @@ void Player::SubmitWordle2(int submit, const std::string& wordle) {
     if (submit < 2 || submit > 7) return;
     int n = submit - 1;
     std::size_t r = static_cast<std::size_t>(n - 1);
-    std::string guess = store().getText(keys::dayRow(n, slovo), "");
+    std::string guess = store().getText(dayRowKey(n), "");
     ColorChangeStart(wordle, guess, panel[r], panelIm[r], word[r]);
     bool won = store().getText(keys::wordle, "") == guess;
     if (submit == 7)

@@ -1,6 +1,7 @@
 // Sharing a finished day as text, and the invitation.
 #include "Scripts/Player.h"
 #include "Scripts/Settings.h"
+#include "state/Counters.h"
 #include "state/Keys.h"
 
 namespace kv {
@@ -11,7 +12,8 @@ std::string Player::resultText() {
     const std::string grey = darkTheme ? "\u2B1B" : "\u2B1C";
     bool cz = czech();
     std::string n = std::to_string(slovo);
-    std::string tries = gameOver ? std::to_string(store().getInt(keys::tryRow, 0) - 1) : "X";
+    std::string tries =
+        gameOver ? std::to_string(counters::minusOne(store().getInt(keys::tryRow, 0))) : "X";
     std::string text =
         cz ? "Kvelmo č." + n + ". [" + tries + "/6]" : "Tilvex " + n + " [" + tries + "/6]";
     text += "\n\n";

@@ -1,5 +1,6 @@
 // The statistics panel: every figure read afresh from the store at each opening.
 #include "Scripts/Player.h"
+#include "state/Counters.h"
 #include "state/Format.h"
 #include "state/Keys.h"
 
@@ -12,9 +13,9 @@ void Player::OpenStats() {
         scores[k] = s.getInt(keys::score(k + 1), 0);
         setText(field("text" + std::to_string(k + 1)), std::to_string(scores[k]));
     }
-    float played = s.getFloat(keys::playedGames, 0);
+    float played = counters::shown(s.getFloat(keys::playedGames, 0));
     setText(field("played"), format::general(played));
-    prumer = format::winPercent(s.getFloat(keys::winGames, 0), played);
+    prumer = format::winPercent(counters::shown(s.getFloat(keys::winGames, 0)), played);
     setText(field("winPercent"), format::wholeRounded(prumer));
     setText(field("currentStreak"), std::to_string(s.getInt(keys::maxScore, 0)));
     setText(field("MaxStreak"), std::to_string(s.getInt(keys::maxStreak, 0)));

@@ -50,7 +50,7 @@ void AcceptedGuess(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         rig.store.setInt(keys::tryRow, 1);
-        rig.store.deleteKey(keys::dayRow(1, rig.player().slovo));
+        rig.store.deleteKey(keys::dayRow(1, rig.player().slovo, false));
         rig.player().EraseWord(1);
         for (char c : guess)
             rig.press(std::string(1, c));
@@ -66,7 +66,7 @@ void ReloadSixRows(benchmark::State& state) {
     int day = rig.player().slovo;
     const char* rows[] = {"CRANE", "SLATE", "PLUMB", "GRIND", "TOAST", "WHEEL"};
     for (int n = 1; n <= 6; ++n)
-        rig.store.setText(keys::dayRow(n, day), rows[n - 1]);
+        rig.store.setText(keys::dayRow(n, day, false), rows[n - 1]);
     rig.store.setInt(keys::tryRow, 7);
     for (auto _ : state)
         rig.player().ReloadColors();

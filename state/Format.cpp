@@ -1,5 +1,6 @@
 #include "state/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +8,11 @@
 namespace kv::format {
 
 std::string wholeRounded(float v) {
+    if (std::isnan(v)) return "0";
     double r = std::round(static_cast<double>(v));  // std::round rounds halves away from zero
     if (r == 0) r = 0;                              // no "-0"
+    // Held to what a long long holds: the cast of anything larger is undefined.
+    r = std::clamp(r, -9.0e18, 9.0e18);
     return std::to_string(static_cast<long long>(r));
 }
 
@@ -39,7 +43,9 @@ std::string general(double v) {
 }
 
 float winPercent(float won, float played) {
-    return played != 0 ? won / played * 100.0f : 0.0f;
+    if (!(played > 0) || !std::isfinite(played) || !std::isfinite(won)) return 0.0f;
+    // More won than played is a hand-edited store: the share is still a share.
+    return std::clamp(won / played * 100.0f, 0.0f, 100.0f);
 }
 
 }  // namespace kv::format

@@ -5,11 +5,18 @@ namespace kv::keys {
 std::string workingRow(int n) {
     return "word" + std::to_string(n);
 }
-std::string dayRow(int n, int day) {
-    return "word" + std::to_string(n) + std::to_string(day);
+namespace {
+std::string perDay(bool czech, std::string key, int day) {
+    key += std::to_string(day);
+    return czech ? key : std::string(englishDayPrefix) + key;
 }
-std::string dayResult(int day) {
-    return "wordd" + std::to_string(day);
+}  // namespace
+
+std::string dayRow(int n, int day, bool czech) {
+    return perDay(czech, "word" + std::to_string(n), day);
+}
+std::string dayResult(int day, bool czech) {
+    return perDay(czech, "wordd", day);
 }
 std::string score(int n) {
     return "score" + std::to_string(n);

@@ -38,10 +38,14 @@ inline constexpr std::string_view wordleShare = "wordleShare";
 
 // "word1" .. "word6": the working row N of the screen (no day number).
 std::string workingRow(int n);
+// Per-day keys belong to the language the day is played in, so a day played in English never
+// shows up against the Czech word. The Czech game keeps the plain keys (its one-time repairs
+// and older stores rely on them); the English game puts englishDayPrefix in front.
+inline constexpr std::string_view englishDayPrefix = "en_";
 // "word1" + day .. "word6" + day: accepted guess N of a day.
-std::string dayRow(int n, int day);
+std::string dayRow(int n, int day, bool czech);
 // "wordd" + day: the day's result, 0 none, 1 won, 2 lost.
-std::string dayResult(int day);
+std::string dayResult(int day, bool czech);
 // "score1" .. "score6": wins found with guess N.
 std::string score(int n);
 

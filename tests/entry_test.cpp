@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "state/Keys.h"
 #include "state/WordList.h"
 #include "tests/Drive.h"
 
@@ -93,6 +94,11 @@ class Entry : public ::testing::TestWithParam<bool> {
         return Lines(it, out.end());
     }
 
+    // A per-day key of the game's language ("word1790" in Czech).
+    std::string day(const std::string& key) const {
+        return (GetParam() ? "" : std::string(keys::englishDayPrefix)) + key;
+    }
+
     std::string answer, guess, bogus;
     std::vector<std::string> chars;
 };
@@ -131,7 +137,7 @@ TEST_P(Entry, EnterOnShortRowDoesNothing) {
     for (const Lines& before : {Lines{"type " + join(chars, 4)}, Lines{}}) {
         Lines cmds = before;
         cmds.insert(cmds.end(), {"triggers", "press Enter", "triggers", "log", "store-int try",
-                                 "store-text word1790", "store-text word1"});
+                                 "store-text " + day("word1790"), "store-text word1"});
         Lines out = play(cmds);
         const std::size_t at = listAt(out, 0).size() + 1;
         ASSERT_EQ(out.size(), at + 5);
@@ -160,10 +166,10 @@ TEST_P(Entry, BackspaceRemovesTheLastLetter) {
 TEST_P(Entry, RejectedRowShakesAndStaysEditable) {
     const auto b = letters(bogus);
     Lines out = play({"type " + bogus, "triggers", "log", "press Enter", "triggers", "log",
-                      "store-int try", "store-text word1790", "store-text word1", "text word1[4]",
-                      "interactable buttonEnter", "press Backspace", "triggers", "store-text word1",
-                      "text word1[4]", "interactable buttonEnter", "press " + b[4],
-                      "interactable buttonEnter"});
+                      "store-int try", "store-text " + day("word1790"), "store-text word1",
+                      "text word1[4]", "interactable buttonEnter", "press Backspace", "triggers",
+                      "store-text word1", "text word1[4]", "interactable buttonEnter",
+                      "press " + b[4], "interactable buttonEnter"});
     const std::size_t at = listAt(out, 0).size() + 2;  // past the typing's triggers and log
     const Lines shake = listAt(out, at);
     EXPECT_EQ(shake, (Lines{"panel1[0] BadWord", "panel1[1] BadWord", "panel1[2] BadWord",
@@ -186,10 +192,10 @@ TEST_P(Entry, RejectedRowShakesAndStaysEditable) {
 
 TEST_P(Entry, AcceptedRowIsStoredUnderTheDayAndTypingMovesOn) {
     Lines out = play({"type " + guess, "press Enter", "store-int try",
-                      std::string("store-text word1") + kDay, "store-text word1",
+                      "store-text " + day(std::string("word1") + kDay), "store-text word1",
                       "interactable buttonEnter", "log", "press " + chars[0], "text word2[0]",
                       "store-text word2", "text word1[0]", "interactable buttonEnter",
-                      std::string("store-text word2") + kDay});
+                      "store-text " + day(std::string("word2") + kDay)});
     ASSERT_GE(out.size(), 5u);
     EXPECT_EQ(out[0], "2");
     EXPECT_EQ(out[1], guess);
@@ -212,9 +218,10 @@ TEST_P(Entry, EveryKeyIsIgnoredAfterTheSixthRow) {
         played.insert(played.end(), {"type " + guess, "press Enter"});
     Lines seeded;
     for (int n = 1; n <= 6; ++n)
-        seeded.push_back("set-text word" + std::to_string(n) + kDay + " " + guess);
-    const Lines board{"store-int try", "store-text word6", std::string("store-text word6") + kDay,
-                      "text word6[4]", "store-text word7"};
+        seeded.push_back("set-text " + day("word" + std::to_string(n) + kDay) + " " + guess);
+    const Lines board{"store-int try", "store-text word6",
+                      "store-text " + day(std::string("word6") + kDay), "text word6[4]",
+                      "store-text word7"};
 
     for (const auto& [name, before, seed] : {std::tuple{"six rows played", played, Lines{}},
                                              std::tuple{"six rows restored", Lines{}, seeded}}) {

@@ -35,7 +35,7 @@ Lines run(Lines c, const Lines& queries) {
 }
 
 const Lines stats = {"store-float playedGames", "store-float winGames", "store-int maxScore",
-                     "store-int maxStreak",     "store-int wordd1",     "store-int pouzejednou"};
+                     "store-int maxStreak",     "store-int en_wordd1",  "store-int pouzejednou"};
 
 TEST(GameOver, WinOnTheFirstAndTheSixthRow) {
     for (int row : {1, 6}) {
@@ -58,6 +58,7 @@ TEST(GameOver, LossKeepsTheBestStreakAndEndsTheCurrentOne) {
     for (const auto& w : wrong)
         guess(c, w);
     Lines q = stats;
+    q[4] = "store-int wordd1";  // the Czech game's own key
     q.insert(q.end(), {"store-int try", "text rightWord", "color rightWord", "text loseText"});
     EXPECT_EQ(run(c, q), (Lines{"1", "absent", "0", "4", "2", "1", "7", "CRANE", "225,75,65,255",
                                 "Nevadí, vyjde to příště."}));
@@ -114,7 +115,48 @@ TEST(GameOver, ALossAlreadyRecordedStillWritesTheResult) {
         guess(c, wrong[i]);
     c.push_back("set-int pouzejednou 1");
     guess(c, wrong[5]);
-    EXPECT_EQ(run(c, {"store-float playedGames", "store-int wordd1"}), (Lines{"absent", "2"}));
+    EXPECT_EQ(run(c, {"store-float playedGames", "store-int en_wordd1"}), (Lines{"absent", "2"}));
+}
+
+TEST(GameOver, TodaysLossCountsAfterAnotherDayWasFinished) {
+    // Day 2 half played, then day 1 finished after the clock went back, then day 2 reopened
+    // and lost: its loss must count although day 1's end was the last one recorded.
+    Lines c = {"clock 2022-01-02 10:00:00", "set-int firstStart 1", "load 1", "wait 1"};
+    guess(c, wrong[0]);
+    guess(c, wrong[1]);
+    c.insert(c.end(), {"wait 1", "clock 2022-01-01 10:00:00", "load 1", "wait 1"});
+    guess(c, "CRANE");
+    c.insert(c.end(), {"wait 2", "clock 2022-01-02 10:00:00", "load 1", "wait 1"});
+    for (std::size_t i = 2; i < 6; ++i)
+        guess(c, wrong[i]);
+    EXPECT_EQ(run(c, {"wait 2", "store-float playedGames", "store-float winGames",
+                      "store-int maxScore", "store-int maxStreak", "store-int en_wordd2"}),
+              (Lines{"2", "1", "0", "1", "2"}));
+}
+
+TEST(GameOver, ADayBelongsToTheLanguageItWasPlayedIn) {
+    // Won in English; the same date in Czech is a day of its own, played to a loss; English
+    // again shows its win and counts nothing twice. The statistics are shared.
+    Lines c = base();
+    guess(c, "BOBBY");
+    guess(c, "CRANE");
+    c.insert(c.end(), {"wait 2", "set-text jazyk cz", "load 1", "wait 1"});
+    Lines q = {"text word1[0]", "shown disKey", "store-int try", "store-int wordd1"};
+    for (const auto& w : wrong)
+        guess(q, w);
+    q.insert(q.end(), {"wait 2", "set-text jazyk en", "load 1", "wait 2", "text word2[0]",
+                       "color panel2[0]", "store-int en_wordd1", "store-int wordd1",
+                       "store-float playedGames", "store-float winGames", "store-int maxStreak"});
+    EXPECT_EQ(run(c, q),
+              (Lines{"", "0", "1", "absent", "C", "43,140,87,255", "1", "2", "2", "1", "1"}));
+}
+
+TEST(GameOver, TheShareButtonShowsOnlyOnAFinishedDay) {
+    Lines c = base();
+    guess(c, "BOBBY");
+    auto out = run(c, {"shown shareObj", "press ShareButton", "shown GameOverPanel", "type CRANE",
+                       "press Enter", "shown shareObj", "call ResetKey", "shown shareObj"});
+    EXPECT_EQ(out, (Lines{"0", "error: no shown button ShareButton", "0", "1", "0"}));
 }
 
 TEST(GameOver, ThemeAndPaletteSwitchesOnAFinishedDayRedrawWithoutReopeningThePanel) {
@@ -161,6 +203,15 @@ TEST(Countdown, BackKeyQuits) {
     auto r = driveFull({"load 1", "back", "wait 0.1", "field slovo"}, "", words());
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.empty());  // the driver ended with the game
+}
+
+TEST(Themes, TheDarkVariantsHideInTheLightThemeEvenInAClosedMenu) {
+    // The menu holding darkBox is closed when the light theme is applied at start-up.
+    auto out =
+        run({"clock 2022-01-01 10:00:00", "set-int firstStart 1", "set-int dark 0", "load 1"},
+            {"call OpenMenu", "shown darkBox", "call DarkMode", "shown darkBox", "call DarkMode",
+             "shown darkBox"});
+    EXPECT_EQ(out, (Lines{"0", "1", "0"}));
 }
 
 TEST(Themes, FreshInstallIsDarkAndBothThemesColourTheScreen) {

@@ -74,7 +74,7 @@ std::string inconsistency(const SettingsStore& s) {
         int rows = 0;
         bool gap = false, hit = false;
         for (int n = 1; n <= 6; ++n) {
-            std::string row = s.getText(keys::dayRow(n, d), "");
+            std::string row = s.getText(keys::dayRow(n, d, false), "");
             if (row.empty()) {
                 gap = true;
                 continue;
@@ -84,7 +84,7 @@ std::string inconsistency(const SettingsStore& s) {
             ++rows;
             hit = row == answer;
         }
-        int result = s.getInt(keys::dayResult(d), 0);
+        int result = s.getInt(keys::dayResult(d, false), 0);
         std::string day = "day " + std::to_string(d) + ": ";
         if (result == 1 && !hit) return day + "won without the answer";
         if (result == 2 && (rows != 6 || hit)) return day + "lost without six wrong rows";

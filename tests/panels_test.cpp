@@ -56,7 +56,7 @@ TEST(Statistics, FiguresAndBars) {
 }
 
 TEST(Statistics, DiagnosticComponentLogsDayOne) {
-    auto out = driveFull({"set-text word11 SLATE", "set-text word21 CRANE", "set-int wordd1 1",
+    auto out = driveFull({"set-text en_word11 SLATE", "set-text en_word21 CRANE", "set-int en_wordd1 1",
                           "load 1", "log"},
                          "", words())
                    .out;

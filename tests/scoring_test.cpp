@@ -101,11 +101,17 @@ TEST(Scoring, ColourBlindPaletteOnTilesAndKeys) {
 }
 
 TEST(Scoring, RowsOfTheWrongLengthAreNeverScored) {
-    // A hand-edited answer of four letters: the row is accepted but not coloured, and the game
-    // goes on.
-    auto out = play("ABCD", {"EDCBA"}, {"color panel1[0]", "store-int try", "log"});
+    // A hand-edited answer of four letters takes no guess; a row stored before is redrawn
+    // uncoloured, and the log says why.
+    auto out =
+        play("ABCD", {"EDCBA"},
+             {"color panel1[0]", "store-int try", "set-text en_word11 EDCBA", "set-int try 2",
+              "call ReloadColors", "color panel1[0]", "text word1[0]", "log"});
+    ASSERT_GE(out.size(), 4u);
     EXPECT_EQ(out[0], "40,40,40,255");
-    EXPECT_EQ(out[1], "2");
+    EXPECT_EQ(out[1], "1");
+    EXPECT_EQ(out[2], "40,40,40,255");
+    EXPECT_EQ(out[3], "E");
     bool logged = false;
     for (const auto& l : out)
         logged = logged || l.find("not scored") != std::string::npos;

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "state/Keys.h"
 #include "state/WordList.h"
 #include "tests/Drive.h"
+#include "tests/Fixture.h"
 
 namespace kv {
 namespace {
@@ -19,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::drive;
 using test::driveFull;
+using test::wordListDir;
+using Lines = std::vector<std::string>;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,6 +77,7 @@ std::vector<std::string> startOn(const std::string& date, bool cz,
 struct DayCase {
     const char* date;
     int day;
+    int entry = day;  // the entry of the daily list that is the day's word
 };
 
 void PrintTo(const DayCase& c, std::ostream* os) {
@@ -88,12 +93,8 @@ TEST_P(DayNumber, PicksTheEntryOfTheDaysSince2021) {
     ASSERT_GE(out.size(), 4u);
     EXPECT_EQ(out[0], std::to_string(c.day));
     EXPECT_EQ(out[2], std::to_string(c.day));
-    const bool inList = static_cast<std::size_t>(c.day) < daily.size();
-    EXPECT_EQ(out[1], inList ? daily[static_cast<std::size_t>(c.day)] : "");
-    // A day past the list has no answer, and says so where a developer looks.
-    if (!inList) {
-        EXPECT_TRUE(contains({out.begin() + 3, out.end()}, std::to_string(c.day)));
-    }
+    ASSERT_EQ(daily.size(), 5114u) << "the cases below count on lists through 2035";
+    EXPECT_EQ(out[1], daily[static_cast<std::size_t>(c.entry)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,9 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
                                          DayCase{"2035-12-31", 5113},
                                          // Before 2022 the layout's initial day stays.
                                          DayCase{"2021-12-31", 1}, DayCase{"1999-06-15", 1},
-                                         // Past the end of the daily lists.
-                                         DayCase{"2036-01-01", 5114}, DayCase{"2040-01-01", 6575}),
+                                         // Past the end of the daily lists, the days go
+                                         // round them again from entry 1.
+                                         DayCase{"2036-01-01", 5114, 1},
+                                         DayCase{"2040-01-01", 6575, 1462}),
                        ::testing::Bool()));
+
+TEST(DayNumber, ADayWithoutAWordCannotBePlayed) {
+    // A daily list with entry 0 alone has no word for any day, however it goes round.
+    const std::string dir = wordListDir("noword", {"CRANE"}, {"CRANE", "SLATE"});
+    auto out = driveFull({"clock 2024-02-29 10:00:00", "set-int firstStart 1", "load 1", "log",
+                          "shown disKey", "type SLATE", "press Enter", "store-int try",
+                          "store-text en_word1790", "store-float playedGames"},
+                         "", dir)
+                   .out;
+    ASSERT_GE(out.size(), 5u);
+    EXPECT_TRUE(contains(out, "No word for day 790"));
+    const Lines tail(out.end() - 4, out.end());
+    EXPECT_EQ(tail, (Lines{"1", "1", "absent", "absent"}));
+}
 
 struct BrokenEntry {
     const char* entry;
@@ -195,6 +212,9 @@ class StartWrites : public ::testing::TestWithParam<bool> {
         cmds.insert(cmds.end(), queries.begin(), queries.end());
         return drive(cmds);
     }
+    std::string day(const std::string& key) const {
+        return (GetParam() ? "" : std::string(keys::englishDayPrefix)) + key;
+    }
 };
 
 TEST_P(StartWrites, FirstStartOpensHelpAndForcesDarkTheme) {
@@ -256,19 +276,19 @@ TEST_P(StartWrites, TryIsTheFirstEmptyStoredRow) {
         std::vector<std::string> seed{"set-int firstStart 1", "set-int pouzejednou 1",
                                       "set-int try 3"};
         for (int n : c.rows)
-            seed.push_back("set-text word" + std::to_string(n) + "790 CRANE");
+            seed.push_back("set-text " + day("word" + std::to_string(n) + "790") + " CRANE");
         auto out = start(seed, {"store-int try", "store-int pouzejednou", "text word1[0]"});
         ASSERT_EQ(out.size(), 3u);
         const bool started = c.rows.front() == 1;
         EXPECT_EQ(out[0], std::to_string(c.tryRow)) << "rows from " << c.rows.front();
-        // "pouzejednou" belongs to the restored day's end and is left alone.
-        EXPECT_EQ(out[1], started ? "1" : "0");
+        // No result is stored: only the redrawn end of a six-row day records one.
+        EXPECT_EQ(out[1], c.tryRow == 7 ? "1" : "0");
         EXPECT_EQ(out[2], started ? "C" : "");
     }
 }
 
 TEST_P(StartWrites, RowsOfAnotherDayAreNotRestored) {
-    auto out = start({"set-int firstStart 1", "set-text word1789 CRANE"},
+    auto out = start({"set-int firstStart 1", "set-text " + day("word1789") + " CRANE"},
                      {"store-int try", "text word1[0]"});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], "1");
