@@ -1,4 +1,6 @@
 // Sharing a finished day as text, and the invitation.
+#include <algorithm>
+
 #include "Scripts/Player.h"
 #include "Scripts/Settings.h"
 #include "state/Counters.h"
@@ -13,7 +15,9 @@ std::string Player::resultText() {
     bool cz = czech();
     std::string n = std::to_string(slovo);
     std::string tries =
-        gameOver ? std::to_string(counters::minusOne(store().getInt(keys::tryRow, 0))) : "X";
+        gameOver
+            ? std::to_string(std::clamp(counters::minusOne(store().getInt(keys::tryRow, 0)), 1, 6))
+            : "X";
     std::string text =
         cz ? "Kvelmo č." + n + ". [" + tries + "/6]" : "Tilvex " + n + " [" + tries + "/6]";
     text += "\n\n";

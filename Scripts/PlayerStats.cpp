@@ -10,20 +10,19 @@ void Player::OpenStats() {
     SettingsStore& s = store();
     int scores[6];
     for (int k = 0; k < 6; ++k) {
-        scores[k] = s.getInt(keys::score(k + 1), 0);
+        scores[k] = counters::shown(s.getInt(keys::score(k + 1), 0));
         setText(field("text" + std::to_string(k + 1)), std::to_string(scores[k]));
     }
     float played = counters::shown(s.getFloat(keys::playedGames, 0));
     setText(field("played"), format::general(played));
     prumer = format::winPercent(counters::shown(s.getFloat(keys::winGames, 0)), played);
     setText(field("winPercent"), format::wholeRounded(prumer));
-    setText(field("currentStreak"), std::to_string(s.getInt(keys::maxScore, 0)));
-    setText(field("MaxStreak"), std::to_string(s.getInt(keys::maxStreak, 0)));
+    setText(field("currentStreak"), std::to_string(counters::shown(s.getInt(keys::maxScore, 0))));
+    setText(field("MaxStreak"), std::to_string(counters::shown(s.getInt(keys::maxStreak, 0))));
     setShown(statPanel, true);
     setShown(GameOverPanelBack, true);
     statPanel->fire("open");
-    // Counts of a hand-edited store may be negative; the share of each is still taken of the
-    // whole, and a total of zero draws no bar at all.
+    // A total of zero draws no bar at all.
     float total = 0;
     for (int k = 0; k < 6; ++k)
         total += static_cast<float>(scores[k]);

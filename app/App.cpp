@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/Registry.h"
 
@@ -52,13 +53,20 @@ Controller* App::controller() {
     return live_ ? live_->controller.get() : nullptr;
 }
 
-void App::start(int n) {
+bool App::hasLayout(int n) const {
+    std::string file = layoutFor(n);
+    std::error_code ec;
+    return !file.empty() && std::filesystem::exists(layoutDir_ + "/" + file, ec);
+}
+
+void App::build(int n) {
+    built_ = make(n);
+}
+
+std::unique_ptr<App::Live> App::make(int n) {
     std::string file = layoutFor(n);
     if (file.empty())
         throw LayoutError("screen " + std::to_string(n) + " is not in the screen list");
-    pending_.reset();
-    // The new screen is built before the old one ends, so a screen whose layout is missing or
-    // broken leaves the player where they were.
     auto live = std::make_unique<Live>(platform_, services_.log);
     ScreenContext& ctx = live->ctx;
     LoadedLayout loaded = loadLayout(
@@ -78,6 +86,15 @@ void App::start(int n) {
         throw LayoutError("layout " + loaded.file + ": unknown controller " + loaded.controller);
     loaded.binder->finish();
     screen.controller = live->controller.get();
+    return live;
+}
+
+void App::start(int n) {
+    pending_.reset();
+    // The new screen is built before the old one ends, so a screen whose layout is missing or
+    // broken leaves the player where they were.
+    std::unique_ptr<Live> live = built_ && built_->screen.number == n ? std::move(built_) : make(n);
+    built_.reset();
     live_ = std::move(live);  // the old screen ends: its routines and pending calls go with it
     live_->controller->Start();
     live_->screen.forEach([](Object& o) {

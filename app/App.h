@@ -33,6 +33,11 @@ class App : public Navigator {
     // Builds screen n from its layout and runs its start-up now. Throws LayoutError or
     // ResourceError when the screen cannot be built.
     void start(int n);
+    // Builds screen n without starting it, so a front end can report a missing or broken
+    // layout before it opens anything; the next start(n) starts this build. Throws LayoutError.
+    void build(int n);
+    // Whether screen n's layout file is there: screens of the list are added one at a time.
+    bool hasLayout(int n) const;
 
     // One frame: due timed calls, routines, per-frame work, end-of-frame routines, then a
     // pending screen load. The store commits the frame's writes as one event.
@@ -59,12 +64,14 @@ class App : public Navigator {
 
   private:
     struct Live;
+    std::unique_ptr<Live> make(int n);
     void finishLoad();
     bool tapLaidOut(float x, float y);
     Services services_;
     Platform platform_;
     std::string layoutDir_;
     std::unique_ptr<Live> live_;
+    std::unique_ptr<Live> built_;  // from build(), not started yet
     std::optional<int> pending_;
     double elapsed_ = 0;
 };

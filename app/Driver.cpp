@@ -1,8 +1,11 @@
 #include "app/Driver.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -16,46 +19,6 @@
 #include "state/Utf8.h"
 
 namespace kv {
-
-const char* driverHelp() {
-    return R"(kvelmo --headless [--store PATH] [--data DIR] [--layouts DIR]
-
-Runs the real game, layouts and store on virtual time (a frame is 1/60 s) and reads one
-command per line from standard input. Queries print one line; lists end with a line "end".
-Unknown commands or fields print "error: ..." and the driver goes on.
-
-  clock YYYY-MM-DD HH:MM:SS   set the local date and time; virtual time runs on from there
-  device-language CODE        system language for later starts: cs, sk, en, de, ...
-  screen-size W H             screen size in pixels
-  load N                      load screen N (0 menu, 1 daily, 2 challenge, 3 start) and start it
-  press NAME                  tap the button of the shown object NAME, as a finger would (keys
-                              are named by their values: A, Č, Backspace, Enter)
-  type WORD                   press each letter of WORD in turn
-  call OPERATION              run a public operation of the current controller
-  back                        press the back key during the next frame
-  culture CODE                the device's culture for number formats: cs-CZ, en-US, ...
-  shared | clipboard | opened the last text shared, copied, or address opened, or "none"
-  resolution FIELD            a scaler's reference resolution as x,y
-  position FIELD              an object's anchored position as x,y
-  wait SECONDS                advance virtual time frame by frame, running everything due
-  store-int KEY | store-float KEY | store-text KEY    the stored value, or "absent"
-  set-int KEY V | set-float KEY V | set-text KEY V | delete KEY | delete-all
-  text FIELD                  text of a controller field: textDay, word1[0], rightWord
-  color FIELD                 colour of the field's image (or text) as R,G,B,A bytes
-  shown FIELD | interactable FIELD                   1 or 0
-  value FIELD | sprite FIELD  a slider's value; an image's sprite name
-  field NAME                  a plain controller field: slovo, gameOver, cas, timer, ...
-  triggers                    animation triggers fired since the last call, "FIELD TRIGGER"
-                              a line, then "end"
-  log                         debug log lines since the last call, then "end"
-  screenshot FILE             write a PNG of what the window would show now, at the screen size
-  rect FIELD                  the field's on-screen rectangle in the screenshot's pixels as x,y,w,h
-  quit                        end
-
-FIELD is a controller field name; name[i] is element i of an array field; keyboard[A] is the
-key whose value is A. Texts print on one line, a line break as \n and a backslash as \\.
-)";
-}
 
 namespace {
 
@@ -85,6 +48,32 @@ bool parseDouble(const std::string& s, double& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
+// A float for the store from any number text, "nan", "inf" and "-inf" included: a value past a
+// float's range becomes an infinity (the plain cast of one is undefined).
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    char* end = nullptr;
+    const double d = std::strtod(s.c_str(), &end);  // past a double's range: ±HUGE_VAL
+    if (end != s.c_str() + s.size()) return false;
+    if (std::isnan(d))
+        out = std::numeric_limits<float>::quiet_NaN();
+    else if (std::fabs(d) > std::numeric_limits<float>::max())
+        out = std::copysign(std::numeric_limits<float>::infinity(),
+                            static_cast<float>(d > 0 ? 1 : -1));
+    else
+        out = static_cast<float>(d);
+    return true;
+}
+
+class Session;
+
+struct Command {
+    const char* name;
+    const char* args;  // as --help shows them; "" when it takes none
+    const char* help;  // "": listed with the next command, on its line; a line break continues
+    void (Session::*run)(const std::string& arg);
+};
+
 class Session {
   public:
     Session(const DriverOptions& o, std::ostream& out, std::ostream& err)
@@ -109,7 +98,9 @@ class Session {
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
         if (cmd.empty() || cmd[0] == '#') return true;
         try {
-            return dispatch(cmd, rest);
+            dispatch(cmd, rest);
+            out_.flush();
+            return !quit_;
         } catch (const ResourceError& e) {
             err_ << "kvelmo: " << e.what() << "\n";
             exitCode_ = 2;
@@ -121,6 +112,7 @@ class Session {
         }
     }
     int exitCode() const { return exitCode_; }
+    void dispatch(const std::string& cmd, const std::string& arg);
 
   private:
     void error(const std::string& what) { out_ << "error: " << what << "\n"; }
@@ -133,185 +125,207 @@ class Session {
     }
 
     void step() {
-        app_->frame(1.0 / 60.0);
-        elapsed_ = app_->elapsed();
+        constexpr double dt = 1.0 / 60.0;
+        // The clock reads elapsed_: whatever the frame runs sees the frame's own time.
+        elapsed_ = app_->elapsed() + dt;
+        app_->frame(dt);
         device_.setBack(false);
         if (device_.quitRequested()) quit_ = true;
     }
 
-    bool dispatch(const std::string& cmd, const std::string& arg) {
-        SettingsStore& s = *store_;
-        if (cmd == "quit") return false;
-        if (cmd == "clock") {
-            DateTime t;
-            if (!DateTime::parse(arg, t)) {
-                error("clock takes YYYY-MM-DD HH:MM:SS");
-            } else {
-                clock_.set(t);
-            }
-        } else if (cmd == "device-language") {
-            device_.setLanguage(arg);
-        } else if (cmd == "screen-size") {
-            std::istringstream a(arg);
-            int w = 0, h = 0;
-            if (!(a >> w >> h) || w <= 0 || h <= 0 || w > 100000 || h > 100000)
-                error("screen-size takes W H in pixels");
-            else
-                device_.setSize(w, h);
-        } else if (cmd == "load") {
-            int n = 0;
-            if (!parseInt(arg, n) || App::layoutFor(n).empty()) {
-                error("no screen " + arg);
-            } else {
-                app_->start(n);
-            }
-        } else if (cmd == "press") {
-            press(arg);
-        } else if (cmd == "type") {
-            for (const auto& c : utf8::chars(arg))
-                press(c);
-        } else if (cmd == "call") {
-            if (!app_->controller() || !app_->call(arg)) error("no operation " + arg);
-        } else if (cmd == "culture") {
-            // Only the decimal separator matters to the game.
-            static const char* const comma[] = {"cs", "sk", "de", "fr", "es", "it", "pl", "ru"};
-            std::string lang = arg.substr(0, arg.find_first_of("-_"));
-            bool isComma = false;
-            for (const char* c : comma)
-                isComma = isComma || lang == c;
-            device_.setSeparator(isComma ? "," : ".");
-        } else if (cmd == "shared") {
-            out_ << escape(share_.shared) << "\n";
-        } else if (cmd == "clipboard") {
-            out_ << escape(share_.clipboard) << "\n";
-        } else if (cmd == "opened") {
-            out_ << escape(share_.opened) << "\n";
-        } else if (cmd == "resolution") {
-            if (Object* o = fieldObject(arg)) {
-                if (o->scaler)
-                    out_ << number(o->scaler->reference.x) << "," << number(o->scaler->reference.y)
-                         << "\n";
-                else
-                    error(arg + " has no scaler");
-            }
-        } else if (cmd == "position") {
-            if (Object* o = fieldObject(arg))
-                out_ << number(o->position.x) << "," << number(o->position.y) << "\n";
-        } else if (cmd == "back") {
-            device_.setBack(true);
-        } else if (cmd == "wait") {
-            double secs = 0;
-            if (!parseDouble(arg, secs) || secs < 0 || secs > 86400 * 3) {
-                error("wait takes seconds");
-            } else {
-                long frames = std::lround(secs * 60);
-                for (long i = 0; i < frames && !quit_; ++i)
-                    step();
-            }
-        } else if (cmd == "store-int" || cmd == "store-float" || cmd == "store-text") {
-            if (!s.has(arg)) {
-                out_ << "absent\n";
-            } else if (cmd == "store-int") {
-                out_ << s.getInt(arg, 0) << "\n";
-            } else if (cmd == "store-float") {
-                out_ << number(s.getFloat(arg, 0)) << "\n";
-            } else {
-                out_ << escape(s.getText(arg, "")) << "\n";
-            }
-        } else if (cmd == "set-int" || cmd == "set-float" || cmd == "set-text") {
-            auto sp = arg.find(' ');
-            std::string key = arg.substr(0, sp);
-            std::string v = sp == std::string::npos ? "" : arg.substr(sp + 1);
-            int iv = 0;
-            double dv = 0;
-            if (key.empty()) {
-                error(cmd + " takes KEY VALUE");
-            } else if (cmd == "set-int") {
-                if (parseInt(v, iv))
-                    s.setInt(key, iv);
-                else
-                    error("not an integer: " + v);
-            } else if (cmd == "set-float") {
-                if (parseDouble(v, dv))
-                    s.setFloat(key, static_cast<float>(dv));
-                else
-                    error("not a number: " + v);
-            } else {
-                s.setText(key, v);
-            }
-            s.commit();
-        } else if (cmd == "delete") {
-            s.deleteKey(arg);
-            s.commit();
-        } else if (cmd == "delete-all") {
-            s.deleteAll();
-            s.commit();
-        } else if (cmd == "text") {
-            if (Object* o = fieldObject(arg)) {
-                if (Text* t = o->firstText())
-                    out_ << escape(t->value) << "\n";
-                else
-                    error(arg + " has no text");
-            }
-        } else if (cmd == "color") {
-            if (Object* o = fieldObject(arg)) {
-                if (o->image)
-                    out_ << o->image->color.str() << "\n";
-                else if (o->text)
-                    out_ << o->text->color.str() << "\n";
-                else if (o->cameraBackground)
-                    out_ << o->cameraBackground->str() << "\n";
-                else
-                    error(arg + " has no colour");
-            }
-        } else if (cmd == "shown") {
-            if (Object* o = fieldObject(arg)) out_ << (o->activeInHierarchy() ? 1 : 0) << "\n";
-        } else if (cmd == "interactable") {
-            if (Object* o = fieldObject(arg)) {
-                if (o->button)
-                    out_ << (o->button->interactable ? 1 : 0) << "\n";
-                else
-                    error(arg + " is not a button");
-            }
-        } else if (cmd == "value") {
-            if (Object* o = fieldObject(arg)) {
-                if (o->slider)
-                    out_ << number(o->slider->value) << "\n";
-                else
-                    error(arg + " is not a slider");
-            }
-        } else if (cmd == "sprite") {
-            if (Object* o = fieldObject(arg)) {
-                if (o->image)
-                    out_ << o->image->sprite << "\n";
-                else
-                    error(arg + " has no image");
-            }
-        } else if (cmd == "field") {
-            Controller* c = app_->controller();
-            auto v = c ? c->plainField(arg) : std::nullopt;
-            if (v)
-                out_ << escape(*v) << "\n";
-            else
-                error("no field " + arg);
-        } else if (cmd == "triggers") {
-            if (Screen* sc = app_->screen()) {
-                for (const auto& f : sc->fired)
-                    out_ << fieldName(*f.object) << " " << f.trigger << "\n";
-                sc->fired.clear();
-            }
-            out_ << "end\n";
-        } else if (cmd == "log") {
-            for (const auto& l : log_.take())
-                out_ << escape(l) << "\n";
-            out_ << "end\n";
-        } else if (cmd == "screenshot" || cmd == "rect") {
-            picture(cmd, arg);
-        } else {
-            error("unknown command " + cmd);
+  public:
+    // The commands' handlers; kCommands names them.
+    void quit(const std::string&) { quit_ = true; }
+    void clock(const std::string& arg) {
+        DateTime t;
+        if (!DateTime::parse(arg, t)) return error("clock takes YYYY-MM-DD HH:MM:SS");
+        clock_.set(t);
+    }
+    void deviceLanguage(const std::string& arg) { device_.setLanguage(arg); }
+    void screenSize(const std::string& arg) {
+        std::istringstream a(arg);
+        int w = 0, h = 0;
+        // The painter allocates the whole picture: a side beyond this is a mistake, not a phone.
+        constexpr int kMaxSide = 8192;
+        if (!(a >> w >> h) || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+            return error("screen-size takes W H in pixels, up to 8192 each");
+        device_.setSize(w, h);
+    }
+    void load(const std::string& arg) {
+        int n = 0;
+        if (!parseInt(arg, n) || App::layoutFor(n).empty()) return error("no screen " + arg);
+        // Without the daily screen there is no game to drive, so its layout going missing stays
+        // fatal; the other screens of the list arrive with their layout files.
+        if (n != kDailyScreen && !app_->hasLayout(n))
+            return error("screen " + arg + " is not built yet");
+        app_->start(n);
+    }
+    void press(const std::string& name) {
+        Screen* sc = app_->screen();
+        Object* target = sc ? sc->shownButton(name) : nullptr;
+        if (!target) return error("no shown button " + name);
+        app_->press(*target);
+        if (device_.quitRequested()) quit_ = true;
+    }
+    void type(const std::string& arg) {
+        for (const auto& c : utf8::chars(arg))
+            press(c);
+    }
+    void call(const std::string& arg) {
+        if (!app_->controller() || !app_->call(arg)) error("no operation " + arg);
+    }
+    void back(const std::string&) { device_.setBack(true); }
+    void culture(const std::string& arg) {
+        // Only the decimal separator matters to the game.
+        static const char* const comma[] = {"cs", "sk", "de", "fr", "es", "it", "pl", "ru"};
+        std::string lang = arg.substr(0, arg.find_first_of("-_"));
+        bool isComma = false;
+        for (const char* c : comma)
+            isComma = isComma || lang == c;
+        device_.setSeparator(isComma ? "," : ".");
+    }
+    void shared(const std::string&) { out_ << escape(share_.shared) << "\n"; }
+    void clipboard(const std::string&) { out_ << escape(share_.clipboard) << "\n"; }
+    void opened(const std::string&) { out_ << escape(share_.opened) << "\n"; }
+    void resolution(const std::string& arg) {
+        if (Object* o = fieldObject(arg)) {
+            if (!o->scaler) return error(arg + " has no scaler");
+            out_ << number(o->scaler->reference.x) << "," << number(o->scaler->reference.y) << "\n";
         }
-        out_.flush();
-        return !quit_;
+    }
+    void position(const std::string& arg) {
+        if (Object* o = fieldObject(arg))
+            out_ << number(o->position.x) << "," << number(o->position.y) << "\n";
+    }
+    void wait(const std::string& arg) {
+        double secs = 0;
+        if (!parseDouble(arg, secs) || secs < 0 || secs > 86400 * 3)
+            return error("wait takes seconds");
+        long frames = std::lround(secs * 60);
+        for (long i = 0; i < frames && !quit_; ++i)
+            step();
+    }
+    void storeInt(const std::string& key) {
+        if (present(key)) out_ << store_->getInt(key, 0) << "\n";
+    }
+    void storeFloat(const std::string& key) {
+        if (present(key)) out_ << number(store_->getFloat(key, 0)) << "\n";
+    }
+    void storeText(const std::string& key) {
+        if (present(key)) out_ << escape(store_->getText(key, "")) << "\n";
+    }
+    void setInt(const std::string& arg) {
+        std::string key, v;
+        int iv = 0;
+        if (!keyValue("set-int", arg, key, v)) return;
+        if (!parseInt(v, iv)) return error("not an integer: " + v);
+        store_->setInt(key, iv);
+        store_->commit();
+    }
+    void setFloat(const std::string& arg) {
+        std::string key, v;
+        float fv = 0;
+        if (!keyValue("set-float", arg, key, v)) return;
+        if (!parseFloat(v, fv)) return error("not a number: " + v);
+        store_->setFloat(key, fv);
+        store_->commit();
+    }
+    void setText(const std::string& arg) {
+        std::string key, v;
+        if (!keyValue("set-text", arg, key, v)) return;
+        store_->setText(key, v);
+        store_->commit();
+    }
+    void deleteKey(const std::string& key) {
+        store_->deleteKey(key);
+        store_->commit();
+    }
+    void deleteAll(const std::string&) {
+        store_->deleteAll();
+        store_->commit();
+    }
+    void text(const std::string& arg) {
+        if (Object* o = fieldObject(arg)) {
+            Text* t = o->firstText();
+            if (!t) return error(arg + " has no text");
+            out_ << escape(t->value) << "\n";
+        }
+    }
+    void color(const std::string& arg) {
+        if (Object* o = fieldObject(arg)) {
+            if (o->image)
+                out_ << o->image->color.str() << "\n";
+            else if (o->text)
+                out_ << o->text->color.str() << "\n";
+            else if (o->cameraBackground)
+                out_ << o->cameraBackground->str() << "\n";
+            else
+                error(arg + " has no colour");
+        }
+    }
+    void shown(const std::string& arg) {
+        if (Object* o = fieldObject(arg)) out_ << (o->activeInHierarchy() ? 1 : 0) << "\n";
+    }
+    void interactable(const std::string& arg) {
+        if (Object* o = fieldObject(arg)) {
+            if (!o->button) return error(arg + " is not a button");
+            out_ << (o->button->interactable ? 1 : 0) << "\n";
+        }
+    }
+    void value(const std::string& arg) {
+        if (Object* o = fieldObject(arg)) {
+            if (!o->slider) return error(arg + " is not a slider");
+            out_ << number(o->slider->value) << "\n";
+        }
+    }
+    void sprite(const std::string& arg) {
+        if (Object* o = fieldObject(arg)) {
+            if (!o->image) return error(arg + " has no image");
+            out_ << o->image->sprite << "\n";
+        }
+    }
+    void field(const std::string& arg) {
+        Controller* c = app_->controller();
+        auto v = c ? c->plainField(arg) : std::nullopt;
+        if (!v) return error("no field " + arg);
+        out_ << escape(*v) << "\n";
+    }
+    void triggers(const std::string&) {
+        if (Screen* sc = app_->screen()) {
+            for (const auto& f : sc->fired)
+                out_ << fieldName(*f.object) << " " << f.trigger << "\n";
+            sc->fired.clear();
+        }
+        out_ << "end\n";
+    }
+    void log(const std::string&) {
+        for (const auto& l : log_.take())
+            out_ << escape(l) << "\n";
+        out_ << "end\n";
+    }
+    void screenshot(const std::string& arg) { picture("screenshot", arg); }
+    void rect(const std::string& arg) { picture("rect", arg); }
+
+  private:
+    static constexpr int kDailyScreen = 1;
+
+    bool present(const std::string& key) {
+        if (store_->has(key)) return true;
+        out_ << "absent\n";
+        return false;
+    }
+
+    // KEY VALUE: the value is the rest of the line, so a text may hold spaces or be empty
+    // ("set-text KEY " with the space).
+    bool keyValue(const char* cmd, const std::string& arg, std::string& key, std::string& v) {
+        auto sp = arg.find(' ');
+        key = arg.substr(0, sp);
+        if (key.empty() || sp == std::string::npos) {
+            error(std::string(cmd) + " takes KEY V");
+            return false;
+        }
+        v = arg.substr(sp + 1);
+        return true;
     }
 
     // The picture the window would show, drawn offscreen (no display needed).
@@ -343,17 +357,6 @@ class Session {
         return f.empty() ? o.name : f;
     }
 
-    void press(const std::string& name) {
-        Screen* sc = app_->screen();
-        Object* target = sc ? sc->shownButton(name) : nullptr;
-        if (!target) {
-            error("no shown button " + name);
-            return;
-        }
-        app_->press(*target);
-        if (device_.quitRequested()) quit_ = true;
-    }
-
     std::ostream& out_;
     std::ostream& err_;
     double elapsed_ = 0;
@@ -370,6 +373,107 @@ class Session {
     int exitCode_ = 0;
 };
 
+const Command kCommands[] = {
+    {"clock", "YYYY-MM-DD HH:MM:SS", "set the local date and time; virtual time runs on from there",
+     &Session::clock},
+    {"device-language", "CODE", "system language for later starts: cs, sk, en, de, ...",
+     &Session::deviceLanguage},
+    {"screen-size", "W H", "screen size in pixels, up to 8192 a side", &Session::screenSize},
+    {"load", "N",
+     "load screen N (0 menu, 1 daily, 2 challenge, 3 start) and start\n"
+     "it; a screen not built yet is an error",
+     &Session::load},
+    {"press", "NAME",
+     "tap the button of the shown object NAME, as a finger would (keys\n"
+     "are named by their values: A, Č, Backspace, Enter)",
+     &Session::press},
+    {"type", "WORD", "press each letter of WORD in turn", &Session::type},
+    {"call", "OPERATION", "run a public operation of the current controller", &Session::call},
+    {"back", "", "press the back key during the next frame", &Session::back},
+    {"culture", "CODE", "the device's culture for number formats: cs-CZ, en-US, ...",
+     &Session::culture},
+    {"shared", "", "", &Session::shared},
+    {"clipboard", "", "", &Session::clipboard},
+    {"opened", "", "the last text shared, copied, or address opened, or \"none\"",
+     &Session::opened},
+    {"resolution", "FIELD", "a scaler's reference resolution as x,y", &Session::resolution},
+    {"position", "FIELD", "an object's anchored position as x,y", &Session::position},
+    {"wait", "SECONDS", "advance virtual time frame by frame, running everything due",
+     &Session::wait},
+    {"store-int", "KEY", "", &Session::storeInt},
+    {"store-float", "KEY", "", &Session::storeFloat},
+    {"store-text", "KEY", "the stored value, or \"absent\"", &Session::storeText},
+    {"set-int", "KEY V", "", &Session::setInt},
+    {"set-float", "KEY V", "", &Session::setFloat},
+    {"set-text", "KEY V",
+     "store V under KEY; a float may be nan, inf or -inf (past a float's\n"
+     "range: an infinity); a text is the rest of the line, spaces and all",
+     &Session::setText},
+    {"delete", "KEY", "", &Session::deleteKey},
+    {"delete-all", "", "delete one key, or every key", &Session::deleteAll},
+    {"text", "FIELD", "text of a controller field: textDay, word1[0], rightWord", &Session::text},
+    {"color", "FIELD", "colour of the field's image (or text) as R,G,B,A bytes", &Session::color},
+    {"shown", "FIELD", "", &Session::shown},
+    {"interactable", "FIELD", "1 or 0", &Session::interactable},
+    {"value", "FIELD", "", &Session::value},
+    {"sprite", "FIELD", "a slider's value; an image's sprite name", &Session::sprite},
+    {"field", "NAME", "a plain controller field: slovo, gameOver, cas, timer, ...",
+     &Session::field},
+    {"triggers", "",
+     "animation triggers fired since the last call, \"FIELD TRIGGER\"\n"
+     "a line, then \"end\"",
+     &Session::triggers},
+    {"log", "", "debug log lines since the last call, then \"end\"", &Session::log},
+    {"screenshot", "FILE", "write a PNG of what the window would show now, at the screen size",
+     &Session::screenshot},
+    {"rect", "FIELD", "the field's on-screen rectangle in the screenshot's pixels as x,y,w,h",
+     &Session::rect},
+    {"quit", "", "end", &Session::quit},
+};
+
+void Session::dispatch(const std::string& cmd, const std::string& arg) {
+    for (const Command& c : kCommands) {
+        if (cmd != c.name) continue;
+        if (*c.args && arg.empty()) return error(cmd + " takes " + c.args);
+        return (this->*c.run)(arg);
+    }
+    error("unknown command " + cmd);
+}
+
+std::string helpText() {
+    std::string out = R"(kvelmo --headless [--store PATH] [--data DIR] [--layouts DIR]
+
+Runs the real game, layouts and store on virtual time (a frame is 1/60 s) and reads one
+command per line from standard input. Queries print one line; lists end with a line "end".
+Unknown commands or fields, and missing arguments, print "error: ..." and the driver goes on.
+
+)";
+    constexpr std::size_t kColumn = 28;  // where the help starts, after two spaces
+    std::string head;
+    for (const Command& c : kCommands) {
+        if (!head.empty()) head += " | ";
+        head += c.name;
+        if (*c.args) head += std::string(" ") + c.args;
+        if (!*c.help) continue;
+        out += "  " + head;
+        if (head.size() + 2 > kColumn)
+            out += "\n" + std::string(kColumn + 2, ' ');
+        else
+            out += std::string(kColumn - head.size(), ' ');
+        for (const char* h = c.help; *h; ++h) {
+            out += *h;
+            if (*h == '\n') out += std::string(kColumn + 2, ' ');
+        }
+        out += "\n";
+        head.clear();
+    }
+    out += R"(
+FIELD is a controller field name; name[i] is element i of an array field; keyboard[A] is the
+key whose value is A. Texts print on one line, a line break as \n and a backslash as \\.
+)";
+    return out;
+}
+
 }  // namespace
 
 int runDriver(const DriverOptions& options, std::istream& in, std::ostream& out,
@@ -381,6 +485,11 @@ int runDriver(const DriverOptions& options, std::istream& in, std::ostream& out,
         if (!session.run(line)) break;
     }
     return session.exitCode();
+}
+
+const char* driverHelp() {
+    static const std::string text = helpText();
+    return text.c_str();
 }
 
 }  // namespace kv

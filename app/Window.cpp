@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -24,7 +25,10 @@ namespace kv {
 namespace {
 
 struct SdlSession {
-    ~SdlSession() { SDL_Quit(); }
+    bool on = false;
+    ~SdlSession() {
+        if (on) SDL_Quit();
+    }
 };
 
 struct WindowDeleter {
@@ -45,14 +49,12 @@ double untilNextSecond() {
 
 class Loop {
   public:
-    Loop(const WindowOptions& o, SDL_Window* window, Painter& painter,
-         std::unique_ptr<SettingsStore> store)
+    // Builds the share panel and the daily screen, which needs no window yet. Throws
+    // LayoutError.
+    Loop(const WindowOptions& o, std::unique_ptr<SettingsStore> store)
         : options_(o),
-          window_(window),
-          painter_(painter),
           store_(std::move(store)),
           resources_(o.dataDir),
-          device_(window),
           log_(std::cerr, std::getenv("KVELMO_DEBUG") != nullptr),
           random_(std::random_device{}()),
           share_(
@@ -60,9 +62,14 @@ class Loop {
               [](std::string_view t) { SDL_SetClipboardText(std::string(t).c_str()); },
               [](std::string_view a) { SDL_OpenURL(std::string(a).c_str()); }),
           app_(App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_},
-               o.layoutDir) {}
+               o.layoutDir) {
+        app_.build(1);
+    }
 
-    int run() {
+    int run(SDL_Window* window, Painter& painter) {
+        window_ = window;
+        painter_ = &painter;
+        device_.setWindow(window);
         // Only what the game cannot run without reaches here (a word list that cannot be read):
         // a message and a clear exit, never a crash.
         try {
@@ -93,8 +100,8 @@ class Loop {
             if (device_.quitRequested()) return 0;
 
             Screen* screen = app_.screen();
-            bool moving = screen && (painter_.animating(*screen) ||
-                                     (share_.shown() && painter_.animating(share_.screen())));
+            bool moving = screen && (painter_->animating(*screen) ||
+                                     (share_.shown() && painter_->animating(share_.screen())));
             if (share_.screen().dirty && screen) screen->dirty = true;
             bool shoot = !options_.screenshot.empty() && now - start >= options_.after;
             if (screen && (screen->dirty || moving || exposed || shoot)) {
@@ -122,24 +129,24 @@ class Loop {
 
     void draw(Screen& screen) {
         app_.layout();
-        painter_.paint(screen, device_.screenWidth(), device_.screenHeight());
+        painter_->paint(screen, device_.screenWidth(), device_.screenHeight());
         screen.dirty = false;
         if (share_.shown()) {
             share_.setLanguage(store_->getText("jazyk", "en") == "cz");
             share_.screen().time = screen.time;
             share_.layout(device_.screenWidth(), device_.screenHeight());
-            painter_.paintOver(share_.screen());
+            painter_->paintOver(share_.screen());
             share_.screen().dirty = false;
         }
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
-        SDL_BlitSurface(painter_.frame(), nullptr, target, nullptr);
+        SDL_BlitSurface(painter_->frame(), nullptr, target, nullptr);
         SDL_UpdateWindowSurface(window_);
     }
 
     int screenshot() {
         std::string error;
-        if (!painter_.savePng(options_.screenshot, error)) {
+        if (!painter_->savePng(options_.screenshot, error)) {
             std::cerr << "kvelmo: cannot write the screenshot " << error << "\n";
             return 1;
         }
@@ -164,7 +171,7 @@ class Loop {
         }
         if (Screen* s = app_.screen()) {
             app_.layout();
-            painter_.pressAt(*s, x, y);
+            painter_->pressAt(*s, x, y);
         }
         app_.tap(x, y);
     }
@@ -177,7 +184,7 @@ class Loop {
         Object* key = s->shownButton(name);
         if (!key) return;
         app_.layout();
-        painter_.pressAt(*s, key->world.x + key->world.w / 2, key->world.y + key->world.h / 2);
+        painter_->pressAt(*s, key->world.x + key->world.w / 2, key->world.y + key->world.h / 2);
         app_.press(*key);
     }
 
@@ -224,8 +231,8 @@ class Loop {
     }
 
     const WindowOptions& options_;
-    SDL_Window* window_;
-    Painter& painter_;
+    SDL_Window* window_ = nullptr;
+    Painter* painter_ = nullptr;
     std::unique_ptr<SettingsStore> store_;
     FileResources resources_;
     RealClock clock_;
@@ -236,18 +243,50 @@ class Loop {
     App app_;
 };
 
+// SDL picks a driver that draws nowhere when it finds no display; only a user who names one
+// gets it.
+bool drawsNowhere(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 }  // namespace
 
 int runWindow(const WindowOptions& o) {
+    SdlSession sdl;  // ends last, after everything that holds SDL objects
+    // All that can go wrong without a display is found before one is looked for, so a missing
+    // or broken layout reads the same with or without one.
+    std::unique_ptr<Loop> loop;
+    std::unique_ptr<Painter> painter;
+    try {
+        loop = std::make_unique<Loop>(
+            o,
+            SqliteStore::open(o.storePath.empty() ? defaultStorePath() : o.storePath, std::cerr));
+    } catch (const std::exception& e) {
+        std::cerr << "kvelmo: " << e.what() << "\n";
+        return 2;
+    }
+    try {
+        painter = std::make_unique<Painter>();
+    } catch (const FontError& e) {
+        std::cerr << "kvelmo: " << e.what() << "\n";
+        return 1;
+    }
     // The painter draws in software; the native window surface (MIT-SHM on X11) shows its
     // frames without loading an OpenGL driver, which costs tens of megabytes.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* noDisplay = "kvelmo: the window needs a display";
+    const char* instead = " (kvelmo --headless runs without one)\n";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::cerr << "kvelmo: cannot open a window: " << SDL_GetError()
-                  << " (kvelmo --headless runs without one)\n";
-        return 1;
+        std::cerr << noDisplay << ": " << SDL_GetError() << instead;
+        return 2;
     }
-    SdlSession sdl;
+    sdl.on = true;
+    if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        std::cerr << noDisplay << ", and none was found" << instead;
+        return 2;
+    }
     // A phone shape, made smaller on a display that cannot hold it.
     int w = o.width, h = o.height;
     SDL_Rect usable;
@@ -264,17 +303,9 @@ int runWindow(const WindowOptions& o) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window.get(), 240, 320);
-    std::unique_ptr<Painter> painter;
-    try {
-        painter = std::make_unique<Painter>();
-    } catch (const FontError& e) {
-        std::cerr << "kvelmo: " << e.what() << "\n";
-        return 1;
-    }
-    auto store =
-        SqliteStore::open(o.storePath.empty() ? defaultStorePath() : o.storePath, std::cerr);
-    auto loop = std::make_unique<Loop>(o, window.get(), *painter, std::move(store));
-    return loop->run();
+    int code = loop->run(window.get(), *painter);
+    loop.reset();  // the game ends before its window
+    return code;
 }
 
 }  // namespace kv

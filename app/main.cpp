@@ -1,4 +1,5 @@
 // kvelmo: the daily word game in a window; `--headless` runs the driver on standard input.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || !*argv[i + 1]) {
                 std::cerr << "kvelmo: " << a << " needs a value\n";
                 std::exit(2);
             }
@@ -64,6 +65,16 @@ int main(int argc, char** argv) {
             usage(std::cout);
         return 0;
     }
+    bool shot = !screenshot.empty() || !after.empty();
+    if (headless && shot) {
+        std::cerr << "kvelmo: --screenshot and --after are for the window; the driver has a "
+                     "screenshot command\n";
+        return 2;
+    }
+    if (!after.empty() && screenshot.empty()) {
+        std::cerr << "kvelmo: --after needs --screenshot FILE\n";
+        return 2;
+    }
     if (!headless) {
         kv::WindowOptions w;
         w.storePath = options.storePath;
@@ -73,7 +84,7 @@ int main(int argc, char** argv) {
         if (!after.empty()) {
             char* end = nullptr;
             w.after = std::strtod(after.c_str(), &end);
-            if (*end != '\0' || !(w.after >= 0)) {
+            if (*end != '\0' || !std::isfinite(w.after) || w.after < 0) {
                 std::cerr << "kvelmo: --after takes seconds\n";
                 return 2;
             }

@@ -27,4 +27,8 @@ float shown(float v) {
     return std::max(0.0f, count(v));
 }
 
+int shown(int v) {
+    return std::max(0, v);
+}
+
 }  // namespace kv::counters

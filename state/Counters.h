@@ -19,5 +19,6 @@ float count(float v);
 float countPlusOne(float v);
 // A count as shown: never below zero.
 float shown(float v);
+int shown(int v);
 
 }  // namespace kv::counters

@@ -73,7 +73,7 @@ TEST(GameOver, PanelOpensAfterOnePointThreeSecondsWithTheSummaryGrid) {
                        "shown GameOverPanelBack", "color afterPanel1[0]", "color afterPanel2[0]",
                        "color afterPanel3[0]", "text timerGameOver", "triggers"});
     EXPECT_EQ(Lines(out.begin(), out.begin() + 7),
-              (Lines{"0", "1", "1", "80,80,80,255", "43,140,87,255", "30,30,30,255", "13:59:58"}));
+              (Lines{"0", "1", "1", "80,80,80,255", "43,140,87,255", "30,30,30,255", "13:59:57"}));
     EXPECT_NE(std::find(out.begin(), out.end(), "GameOverPanel open"), out.end());
 }
 
@@ -185,7 +185,7 @@ TEST(Countdown, LabelAndCountdownAroundMidnight) {
         {"2022-01-01 14:59:55", "cz", 0.02, "Slovo č.1\\ndalší za: 09:00:04"},
         {"2022-01-01 23:59:59", "en", 0.02, "WORD 1\\nnext: 00:00:00"},
         // Past midnight the countdown starts again; the day stays the one on screen.
-        {"2022-01-01 23:59:59", "en", 3, "WORD 1\\nnext: 23:59:58"},
+        {"2022-01-01 23:59:59", "en", 2.5, "WORD 1\\nnext: 23:59:57"},
         {"2022-01-01 00:00:00", "en", 0.02, "WORD 1\\nnext: 23:59:59"},
     };
     for (const auto& k : cases) {

@@ -24,7 +24,9 @@ std::string keyNameOf(std::string_view character);
 
 class SdlDevice : public Device {
   public:
-    explicit SdlDevice(SDL_Window* window);
+    // Without a window yet the screen has no size; the window is given when it opens.
+    explicit SdlDevice(SDL_Window* window = nullptr);
+    void setWindow(SDL_Window* window) { window_ = window; }
     std::string language() const override { return language_; }
     int screenWidth() const override;
     int screenHeight() const override;

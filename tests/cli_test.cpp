@@ -1,0 +1,197 @@
+// The command line, the window's start-up without a display, and the driver's commands at the
+// edges: missing arguments, screens not built yet, and the time a frame reads.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/Drive.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// A fresh folder of this process, for stores and layout fixtures.
+std::string scratch(const std::string& name) {
+    std::string dir = fs::temp_directory_path().string() + "/kvelmo-cli-" + name + "-" +
+                      std::to_string(::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A layouts folder holding the shipped layouts `copied` and the files `written` as given.
+std::string layoutDir(const std::string& name, const Lines& copied,
+                      const std::vector<std::pair<std::string, std::string>>& written) {
+    std::string dir = scratch(name);
+    for (const auto& f : copied)
+        fs::copy_file(KVELMO_SOURCE_DIR "/layouts/" + f, dir + "/" + f);
+    for (const auto& [f, text] : written)
+        std::ofstream(dir + "/" + f, std::ios::binary) << text;
+    return dir;
+}
+
+struct Ran {
+    int code = -1;
+    std::string output;  // standard output and error together
+};
+
+// The real program with no display, bounded in time so a start-up that hangs fails the test
+// (timeout exits with 124) instead of hanging the suite.
+Ran runProgram(const std::string& args, const std::string& env = "") {
+    std::string home = scratch("home");
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + home +
+                      " " + env + " timeout 10 " KVELMO_BIN " " + args + " </dev/null 2>&1";
+    Ran r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        r.output.append(buf, n);
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CommandLine, StartUpFaultsEndWithAMessageAndCodeTwo) {
+    std::string store = "--store " + scratch("store") + "/s.db";
+    std::string noDaily = layoutDir("nodaily", {"share_sheet.json"}, {});
+    std::string brokenPanel = layoutDir("panel", {"daily.json"}, {{"share_sheet.json", "{"}});
+    struct Case {
+        std::string args;
+        Lines said;  // each must appear in what it printed
+    } cases[] = {
+        {store + " --layouts /nonexistent", {"/nonexistent/share_sheet.json"}},
+        {store + " --layouts " + brokenPanel, {"share_sheet.json", "not valid JSON"}},
+        // The daily screen is built before a display is looked for, too.
+        {store + " --layouts " + noDaily, {"daily.json"}},
+        {store, {"needs a display", "none was found", "--headless"}},
+        {store + " --after 1", {"--after needs --screenshot"}},
+        {store + " --screenshot x.png --after inf", {"--after takes seconds"}},
+        {store + " --headless --screenshot x.png", {"--screenshot"}},
+        {"--store", {"--store needs a value"}},
+        {"--bogus", {"unknown option --bogus", "usage:"}},
+    };
+    for (const auto& c : cases) {
+        Ran r = runProgram(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        for (const auto& s : c.said)
+            EXPECT_NE(r.output.find(s), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
+    }
+}
+
+TEST(CommandLine, ADriverNamedByTheUserDrawsWithoutADisplay) {
+    std::string dir = scratch("offscreen");
+    Ran r = runProgram("--store " + dir + "/s.db --screenshot " + dir + "/w.png --after 0",
+                       "SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream png(dir + "/w.png", std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST(DriverCommands, MissingOrBadArgumentsAreErrorsAndTheDriverGoesOn) {
+    const char* cases[] = {
+        "store-int",
+        "store-float",
+        "store-text",
+        "set-int",
+        "set-int k",
+        "set-float k",
+        "set-text",
+        "set-text k",
+        "delete",
+        "press",
+        "type",
+        "call",
+        "text",
+        "color",
+        "shown",
+        "interactable",
+        "value",
+        "sprite",
+        "field",
+        "position",
+        "resolution",
+        "rect",
+        "screenshot",
+        "clock",
+        "device-language",
+        "culture",
+        "wait",
+        "load",
+        "screen-size",
+        "screen-size 8193 100",
+        "screen-size 100 100000",
+        "screen-size 100",
+        "nosuchcommand",
+    };
+    for (const char* c : cases) {
+        Lines out = test::drive({"clock 2024-03-01 10:00:00", "load 1", c, "field slovo"});
+        ASSERT_FALSE(out.empty()) << c;
+        EXPECT_EQ(out[0].rfind("error: ", 0), 0u) << c << ": " << out[0];
+        EXPECT_EQ(out.back(), "791") << c;
+        EXPECT_EQ(out.size(), 2u) << c;
+    }
+    // A text value is the rest of the line, so it may be empty or hold spaces.
+    EXPECT_EQ(test::drive({"set-text k ", "store-text k", "set-text k a  b", "store-text k",
+                           "screen-size 8192 8192", "delete k", "store-text k"}),
+              (Lines{"", "a  b", "absent"}));
+}
+
+TEST(DriverCommands, ScreensNotBuiltYetAreErrorsTheDailyScreenStays) {
+    Lines out = test::drive({"clock 2024-03-01 10:00:00", "load 0", "load 2", "load 3", "load 1",
+                             "load 0", "field slovo", "load 9"});
+    EXPECT_EQ(out, (Lines{"error: screen 0 is not built yet", "error: screen 2 is not built yet",
+                          "error: screen 3 is not built yet", "error: screen 0 is not built yet",
+                          "791", "error: no screen 9"}));
+
+    // A layout that is there but broken is fatal, as the daily screen's is when missing.
+    auto fatal = [](const std::string& dir, const std::string& cmds) {
+        std::istringstream in(cmds);
+        std::ostringstream printed, err;
+        DriverOptions o{"", KVELMO_SOURCE_DIR "/data", dir};
+        int code = runDriver(o, in, printed, err);
+        return std::make_pair(code, err.str());
+    };
+    std::string brokenMenu =
+        layoutDir("menu", {"daily.json", "share_sheet.json"}, {{"menu.json", "{"}});
+    auto [menuCode, menuErr] = fatal(brokenMenu, "load 1\nload 0\n");
+    EXPECT_EQ(menuCode, 2);
+    EXPECT_NE(menuErr.find("menu.json"), std::string::npos) << menuErr;
+    auto [dailyCode, dailyErr] = fatal("/nonexistent", "load 1\n");
+    EXPECT_EQ(dailyCode, 2);
+    EXPECT_NE(dailyErr.find("/nonexistent/daily.json"), std::string::npos) << dailyErr;
+}
+
+TEST(DriverClock, AFrameReadsItsOwnTime) {
+    struct Case {
+        const char* clock;
+        const char* label;  // the day label after one second
+        double timer;       // seconds left as the timed call at 1 s read them, less that frame
+    } cases[] = {
+        // Past midnight the countdown starts the new day's, not 00:00:00 for another second.
+        {"2024-03-01 23:59:59", "WORD 791\\nnext: 23:59:59", 86400 - 1.0 / 60},
+        {"2024-03-01 10:00:00", "WORD 791\\nnext: 13:59:58", 50399 - 1.0 / 60},
+    };
+    for (const auto& c : cases) {
+        Lines out = test::drive({std::string("clock ") + c.clock, "load 1", "call CloseHelp",
+                                 "wait 1", "text textDay", "field timer"});
+        ASSERT_EQ(out.size(), 2u) << c.clock;
+        EXPECT_EQ(out[0], c.label) << c.clock;
+        EXPECT_NEAR(std::stod(out[1]), c.timer, 1e-6) << c.clock;
+    }
+}
+
+}  // namespace
+}  // namespace kv
