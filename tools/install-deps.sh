@@ -13,6 +13,9 @@ packages=(
     xvfb xauth
     # The sources of data/: a test regenerates the word lists from them.
     hunspell hunspell-cs hunspell-tools wamerican wamerican-large
+    # Tell English inflections apart for the daily answers: en_US's affix flags and
+    # WordNet's list of irregular plurals.
+    hunspell-en-us wordnet-base
 )
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${packages[@]}"

@@ -12,6 +12,13 @@ LETTERS = {
     "en": set("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
 }
 MIN_DAILY = 5114  # entries 0..5113; day 5113 is 2035-12-31
+# Inflected forms and function words, one or more for each way the generator
+# tells them from base forms; none may be an answer.
+NOT_ANSWERS = {
+    "cs": {"DCERU", "DCERY", "DVORU", "PRAHU", "VŠEMI", "LIDMI", "KOŇMI", "CHVIL", "BAREV",
+           "KDYBY", "DOKUD", "JINAK", "CHTĚL", "VIDÍM", "LEPŠÍ", "VDANÁ"},
+    "en": {"ACTED", "AIMED", "WAVED", "BOOED", "OASES", "TEETH", "RINGS", "LATER"},
+}
 
 
 def read_list(path, letters, faults):
@@ -33,12 +40,15 @@ def read_list(path, letters, faults):
     return words
 
 
-def check_daily(name, daily, guesses, faults):
+def check_daily(name, daily, guesses, not_answers, faults):
     if len(daily) < MIN_DAILY:
         faults.append(f"{name}: {len(daily)} entries, needs {MIN_DAILY}")
     missing = sorted(set(daily) - guesses)
     if missing:
         faults.append(f"{name}: not in the guess list: {' '.join(missing[:10])}")
+    inflected = sorted(set(daily) & not_answers)
+    if inflected:
+        faults.append(f"{name}: not base forms: {' '.join(inflected)}")
     days = daily[1:]
     pool = len(set(days))
     if not pool:
@@ -65,7 +75,7 @@ def main():
         daily = read_list(os.path.join(data, f"{lang}_daily.txt"), LETTERS[lang], faults)
         if len(set(guesses)) != len(guesses):
             faults.append(f"{lang}_all.txt: duplicate entries")
-        pool = check_daily(f"{lang}_daily.txt", daily, set(guesses), faults)
+        pool = check_daily(f"{lang}_daily.txt", daily, set(guesses), NOT_ANSWERS[lang], faults)
         print(f"{lang}: {len(guesses)} guesses, {len(daily)} daily entries "
               f"(through day {len(daily) - 1}), pool {pool}")
     for fault in faults:

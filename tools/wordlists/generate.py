@@ -2,8 +2,9 @@
 """Builds Kvelmo's four word lists in data/ from installed dictionary packages.
 
 Inputs: hunspell-cs (cs_CZ.dic/.aff, expanded with unmunch and checked with
-hunspell), wamerican and wamerican-large, and the frequency lists of the npm
-packages @zxcvbn-ts/language-cs and @zxcvbn-ts/language-en.
+hunspell), wamerican and wamerican-large, hunspell-en-us (en_US.dic/.aff) and
+wordnet-base (noun.exc) to tell English inflections, and the frequency lists
+of the npm packages @zxcvbn-ts/language-cs and @zxcvbn-ts/language-en.
 Output files are one line of space-separated capitalised words, no newline.
 
 Standard library only; generate.sh installs the inputs and calls this.
@@ -23,6 +24,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 CZECH_LETTERS = set("abcdefghijklmnopqrstuvwxyzáčďéěíňóřšťúůýž")
 FORBIDDEN_FLAG = "q"  # FORBIDDENWORD in cs_CZ.aff
+NOSUGGEST_FLAG = "w"  # NOSUGGEST in cs_CZ.aff: vulgar words
+COMPARATIVE_FLAG = "y"  # derives -ejší forms; says nothing about the entry itself
+# Flags of cs_CZ.aff that build a verb's forms from one of its forms rather
+# than from a lemma: B the present tense (from the infinitive or from the 1st
+# or 3rd person, "vezmu/BN"), X the transgressives, O the -l and -n
+# participles and short adjectives ("chtěl/ON", "zabit/ON", "nerad/O").
+VERB_FORM_FLAGS = set("BXO")
+# en_US.aff: S -s/-es/-ies, D -ed, G -ing, R -er, T -est.
+EN_INFLECTION_FLAGS = set("SDGRT")
 
 # Entry 0 is never played; day 1 (2022-01-01) is entry 1, and day 5113 is
 # 2035-12-31, the last day the lists have to cover.
@@ -59,22 +69,47 @@ def read_dic(path):
     return entries
 
 
-def unmunch(entries, aff):
-    """All forms unmunch derives from the given .dic entries.
+def prefixes(aff):
+    """Each prefix flag (PFX) of the .aff with the prefixes it adds."""
+    out = {}
+    with open(aff, encoding="utf-8") as f:
+        for line in f:
+            parts = line.split()
+            if parts[:1] == ["PFX"] and len(parts) >= 5:
+                out.setdefault(parts[1], set()).add(parts[3])
+    return out
 
-    unmunch echoes some roots with their flags appended ("word/Y|"), so
-    everything from the slash on is cut off.
+
+SENTINEL = "@@"  # a bare entry that cannot be a word: marks where an entry's forms start
+
+
+def unmunch_by_entry(entries, aff):
+    """The forms unmunch derives from each .dic entry, one list per entry.
+
+    unmunch writes an entry's forms together, the entry first; a bare
+    sentinel entry before each one tells where they start. unmunch echoes
+    some roots with their flags appended ("word/Y|"), so everything from
+    the slash on is cut off.
     """
     with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".dic", delete=False) as tmp:
-        tmp.write(f"{len(entries)}\n")
+        tmp.write(f"{2 * len(entries)}\n")
         for word, flags in entries:
-            tmp.write(f"{word}/{flags}\n" if flags else f"{word}\n")
+            tmp.write(f"{SENTINEL}\n" + (f"{word}/{flags}\n" if flags else f"{word}\n"))
     try:
         out = subprocess.run(["unmunch", tmp.name, aff], check=True,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
     finally:
         os.unlink(tmp.name)
-    return {line.split("/", 1)[0] for line in out.decode("utf-8").split("\n") if line}
+    groups = []
+    for line in out.decode("utf-8").split("\n"):
+        form = line.split("/", 1)[0]
+        if form == SENTINEL:
+            groups.append([])
+        elif form:
+            groups[-1].append(form)
+    if len(groups) != len(entries) or any(g[0] != w for g, (w, _) in zip(groups, entries)):
+        sys.exit("unmunch did not write each entry's forms together, entry first")
+    return groups
 
 
 def hunspell_rejects(words, dic):
@@ -114,22 +149,65 @@ def load_zxcvbn(root, lang):
     return common, wikipedia
 
 
-def czech_lists(dic, aff, zxcvbn, blocklist):
+def czech_bases(entries, groups, aff, candidates, allowlist):
+    """The .dic entries among `candidates` that are base forms.
+
+    A base form carries a suffix flag that declines or conjugates it: a bare
+    entry, or one with prefix flags only, is an inflected form the dictionary
+    lists on its own ("dceru", "lidmi"), an indeclinable word ("kdyby",
+    "jinak/N") or, rarely, a lemma whose every form is listed bare ("dcera");
+    only the last can be let in, by `allowlist`. Only comparatives take the
+    superlative prefix nej-, so an entry with a nej- flag is one ("lepší/YE",
+    "blíže/E"). An entry whose only flags build verb forms is itself a finite
+    form or participle unless it is an infinitive in -t. An entry all of whose
+    forms another entry produces too is that entry's inflected form ("vdaná/Y"
+    beside "vdaný/YKRN"). Vulgar words (NOSUGGEST) are never answers.
+    """
+    pfx = prefixes(aff)
+    superlative = {flag for flag, adds in pfx.items() if any(a.startswith("nej") for a in adds)}
+    flags = {}
+    own = {}
+    producers = {}
+    for (word, f), forms in zip(entries, groups):
+        if word in candidates:
+            flags.setdefault(word, set()).update(f)
+            own.setdefault(word, set()).update(forms)
+    for (word, _), forms in zip(entries, groups):
+        shared = None  # one set per producing entry, made only if it is needed
+        for form in forms:
+            if form != word and form in own:
+                shared = shared or set(forms)
+                producers.setdefault(form, []).append(shared)
+
+    bases = set()
+    for word, f in flags.items():
+        if NOSUGGEST_FLAG in f or f & superlative:
+            continue
+        paradigm = f - set(pfx) - {COMPARATIVE_FLAG}
+        if not paradigm:
+            if word in allowlist:
+                bases.add(word)
+            continue
+        if paradigm <= VERB_FORM_FLAGS and not (word.endswith("t") and paradigm - {"O"}):
+            continue
+        if any(own[word] <= forms for forms in producers.get(word, ())):
+            continue
+        bases.add(word)
+    return bases
+
+
+def czech_lists(dic, aff, zxcvbn, blocklist, allowlist):
     entries = read_dic(dic)
     forbidden = {w for w, flags in entries if FORBIDDEN_FLAG in flags}
     entries = [(w, flags) for w, flags in entries if FORBIDDEN_FLAG not in flags]
+    groups = unmunch_by_entry(entries, aff)
 
-    candidates = {w for w in unmunch(entries, aff) if is_czech_word(w)} - forbidden
+    candidates = {w for forms in groups for w in forms if is_czech_word(w)} - forbidden
     guesses = candidates - hunspell_rejects(candidates, dic)
 
-    # Base forms are .dic entries, but the dictionary also lists some inflected
-    # forms as bare entries ("rokem" beside "rok/HR"): drop those that another
-    # entry's affixes already produce.
-    flagged = [(w, flags) for w, flags in entries if flags]
-    flagged_roots = {w for w, _ in flagged}
-    derived = unmunch(flagged, aff) - flagged_roots
-    bases = {w for w, flags in entries if is_czech_word(w) and (flags or w not in derived)}
-    bases &= guesses
+    # Answers are .dic entries that are base forms.
+    entry_words = {w for w, _ in entries if w in guesses}
+    bases = czech_bases(entries, groups, aff, entry_words, allowlist)
 
     common, wikipedia = load_zxcvbn(zxcvbn, "cs")
     rank = frequency_rank([common, wikipedia])
@@ -152,7 +230,34 @@ def czech_lists(dic, aff, zxcvbn, blocklist):
     return sorted(guesses, key=str.upper), pool
 
 
-def english_lists(common_dict, large_dict, zxcvbn, blocklist):
+def english_inflections(dic, aff):
+    """Words that en_US's -s/-ed/-ing/-er/-est suffixes make from another
+    entry, less those the dictionary lists as words of their own, with a
+    suffix flag that is not one of these ("tired/PRYT", "baker/M")."""
+    entries = read_dic(dic)
+    pfx = set(prefixes(aff))
+    inflecting = [(w, "".join(c for c in f if c in EN_INFLECTION_FLAGS)) for w, f in entries]
+    inflecting = [(w, f) for w, f in inflecting if f]
+    made = set()
+    for (word, _), forms in zip(inflecting, unmunch_by_entry(inflecting, aff)):
+        made.update(form for form in forms if form != word)
+    lexemes = {w for w, f in entries if set(f) - EN_INFLECTION_FLAGS - pfx}
+    return made - lexemes
+
+
+def irregular_plurals(wordnet):
+    """Nouns that WordNet's exception list gives as the plural of another
+    noun ("oases" of "oasis", "teeth" of "tooth")."""
+    plurals = set()
+    with open(os.path.join(wordnet, "noun.exc"), encoding="utf-8") as f:
+        for line in f:
+            form, *bases = line.split()
+            if any(b != form for b in bases):
+                plurals.add(form)
+    return plurals
+
+
+def english_lists(common_dict, large_dict, en_dic, en_aff, wordnet, zxcvbn, blocklist):
     def words_of(path):
         with open(path, encoding="utf-8") as f:
             return {line.rstrip("\n") for line in f}
@@ -163,6 +268,8 @@ def english_lists(common_dict, large_dict, zxcvbn, blocklist):
     common_words = words_of(common_dict)
     guesses = five(common_words) | five(words_of(large_dict))
 
+    # en_US lacks the -s of some nouns ("ring", "path"), so the plain stem
+    # test against wamerican stays beside it.
     def is_plural(w):
         if w.endswith("ss"):  # glass, dress
             return False
@@ -170,10 +277,11 @@ def english_lists(common_dict, large_dict, zxcvbn, blocklist):
                (w.endswith("es") and w[:-2] in common_words) or \
                (w.endswith("ies") and w[:-3] + "y" in common_words)
 
+    inflected = english_inflections(en_dic, en_aff) | irregular_plurals(wordnet)
     common, wikipedia = load_zxcvbn(zxcvbn, "en")
     rank = frequency_rank([common, wikipedia])
     pool = [w for w in five(common_words)
-            if w in rank and not is_plural(w) and w not in blocklist]
+            if w in rank and not is_plural(w) and w not in inflected and w not in blocklist]
     pool.sort(key=lambda w: (rank[w], w))
     return sorted(guesses, key=str.upper), pool[:EN_POOL_SIZE]
 
@@ -207,12 +315,17 @@ def main():
     ap.add_argument("--cs-aff", default="/usr/share/hunspell/cs_CZ.aff")
     ap.add_argument("--en-dict", default="/usr/share/dict/american-english")
     ap.add_argument("--en-dict-large", default="/usr/share/dict/american-english-large")
+    ap.add_argument("--en-dic", default="/usr/share/hunspell/en_US.dic")
+    ap.add_argument("--en-aff", default="/usr/share/hunspell/en_US.aff")
+    ap.add_argument("--wordnet", default="/usr/share/wordnet")
     ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "data"))
     args = ap.parse_args()
 
     cs_all, cs_pool = czech_lists(args.cs_dic, args.cs_aff, args.zxcvbn,
-                                  read_blocklist(os.path.join(HERE, "blocklist_cs.txt")))
-    en_all, en_pool = english_lists(args.en_dict, args.en_dict_large, args.zxcvbn,
+                                  read_blocklist(os.path.join(HERE, "blocklist_cs.txt")),
+                                  read_blocklist(os.path.join(HERE, "allowlist_cs.txt")))
+    en_all, en_pool = english_lists(args.en_dict, args.en_dict_large, args.en_dic, args.en_aff,
+                                    args.wordnet, args.zxcvbn,
                                     read_blocklist(os.path.join(HERE, "blocklist_en.txt")))
 
     os.makedirs(args.out, exist_ok=True)

@@ -7,7 +7,8 @@ data=$here/../../data
 npms="@zxcvbn-ts/language-cs@3.0.1 @zxcvbn-ts/language-en@3.0.2"
 
 for f in /usr/share/hunspell/cs_CZ.dic /usr/share/dict/american-english \
-         /usr/share/dict/american-english-large; do
+         /usr/share/dict/american-english-large /usr/share/hunspell/en_US.dic \
+         /usr/share/wordnet/noun.exc; do
     [ -f "$f" ] || { echo "skip: $f is not installed"; exit 77; }
 done
 for c in unmunch hunspell npm python3; do
