@@ -26,9 +26,13 @@ const char* const kThemed[] = {
     "StarExit",       "kontrast",     "InviteText",    "InviteIm",       "CalNext",
     "CalPrev"};
 
-// Labels of our own panels, themed like the figures of the statistics panel.
-const char* const kOwnLabels[] = {"helpTitle", "helpExamples",     "privacyText",
-                                  "introText", "distributionText", "shareText"};
+// Texts and faces of our own panels: the theme colours them (see PlayerTheme.cpp), and the
+// look tests find them by these names.
+const char* const kOwnLabels[] = {
+    "helpTitle",  "helpExamples", "privacyText",  "introText",   "distributionText", "shareText",
+    "help3",      "inviteBtn",    "menuTitle",    "menuArrow",   "bgText",           "darkSel1",
+    "darkSel2",   "darkSel3",     "czechText",    "englishText", "rateText",         "VaskaFixText",
+    "VaskaFixOk", "VaskaFixIm",   "SypkaFixText", "SypkaFixOk",  "SypkaFixIm"};
 
 }  // namespace
 
@@ -325,13 +329,15 @@ void Player::applyLanguageLook(bool cz) {
          "ENTER. The word must be in the dictionary.\n\nAfter each try the tiles change "
          "colour to show how close you were. A new word comes every day at midnight."},
         {"helpExamples",
-         "A je ve slově na správném místě.\nB je ve slově, ale na jiném místě.\nŠedé "
-         "písmeno ve slově není.",
+         "A je ve slově na správném místě.\nB je ve slově, ale na jiném místě.\nC ve slově "
+         "není.",
          "A is in the word and in the right place.\nB is in the word but in another "
-         "place.\nA grey letter is not in the word."},
+         "place.\nC is not in the word."},
+        {"menuTitle", "NASTAVENÍ", "SETTINGS"},
         {"menuTextHelp", "Jak hrát", "How to play"},
         {"menuTextDark", "Tmavý režim", "Dark theme"},
         {"kontrast", "Barvy pro barvoslepé", "Colour-blind colours"},
+        {"bgText", "Pozadí", "Background"},
         {"privacyText", "Ochrana soukromí", "Privacy"},
         {"introText", "Znovu úvod", "Show intro again"},
         {"statLogo", "STATISTIKY", "STATISTICS"},

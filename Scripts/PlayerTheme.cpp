@@ -49,10 +49,34 @@ const std::vector<Themed>& themeTable() {
     return table;
 }
 
+// Our own texts and faces, not in the table above: texts take the figures' colours (white in
+// the dark theme, black in the light), faces the panels' so those texts stay readable.
+const std::vector<Themed>& ownTable() {
+    static const std::vector<Themed> table = {
+        {{"helpTitle", "helpExamples", "privacyText", "introText", "distributionText", "menuTitle",
+          "menuArrow", "bgText", "VaskaFixText", "SypkaFixText"},
+         kWhite,
+         kBlack},
+        {{"VaskaFixIm", "SypkaFixIm"}, Color::bytes(40, 40, 40, 255), kWhite},
+        {{"inviteBtn"}, Color::bytes(80, 80, 80, 255), Color::bytes(220, 222, 220, 255)},
+    };
+    return table;
+}
+
+int variantOf(int d) {
+    return d == 2 || d == 3 ? d : 1;
+}
+
 Color darkBackground(int variant) {
     if (variant == 2) return Color::bytes(81, 60, 87, 255);
     if (variant == 3) return Color::bytes(53, 84, 78, 255);
     return Color::bytes(50, 63, 75, 255);
+}
+
+// The swatch of the stored background variant is ringed.
+void markVariant(const Player& p, int d) {
+    for (int v = 1; v <= 3; ++v)
+        setShown(p.boundObject("darkSel" + std::to_string(v)), v == variantOf(d));
 }
 
 void setCamera(Object* cam, const Color& c) {
@@ -73,9 +97,12 @@ void Player::paintBoard(const Color& c) {
 }
 
 void Player::themeElements(bool darkTheme) {
-    for (const auto& row : themeTable())
-        for (const char* f : row.fields)
-            setColor(field(f), darkTheme ? row.dark : row.light);
+    for (const auto* table : {&themeTable(), &ownTable()})
+        for (const auto& row : *table)
+            for (const char* f : row.fields)
+                setColor(field(f), darkTheme ? row.dark : row.light);
+    // The help's grey example is the grey of the theme's tiles.
+    setColor(field("help3"), colorGray);
 }
 
 void Player::SetDarkMode() {
@@ -114,6 +141,7 @@ void Player::DarkMode() {
 void Player::useDark() {
     setCamera(cam, darkBackground(store().getInt(keys::d, 0)));
     setShown(darkBox, true);
+    markVariant(*this, store().getInt(keys::d, 0));
     colorGray = Color::bytes(80, 80, 80, 255);
     colorBlack = kWhite;
     themeElements(true);
@@ -126,7 +154,8 @@ void Player::useDark() {
 
 void Player::useLight() {
     setCamera(cam, kWhite);
-    if (isShown(darkBox)) setShown(darkBox, false);
+    // Hidden even while the menu around it is closed, so it never shows in the light theme.
+    if (darkBox && darkBox->activeSelf()) setShown(darkBox, false);
     colorGray = Color::bytes(120, 120, 120, 255);
     colorBlack = kBlack;
     themeElements(false);
@@ -140,6 +169,7 @@ void Player::useLight() {
 void Player::DarkCol(int variant) {
     store().setInt(keys::d, variant);
     setCamera(cam, darkBackground(variant));
+    markVariant(*this, variant);
 }
 
 void Player::applyPalette() {

@@ -133,6 +133,7 @@ class Loop {
         screen.dirty = false;
         if (share_.shown()) {
             share_.setLanguage(store_->getText("jazyk", "en") == "cz");
+            share_.setDark(store_->getInt("dark", 0) != 0);
             share_.screen().time = screen.time;
             share_.layout(device_.screenWidth(), device_.screenHeight());
             painter_->paintOver(share_.screen());

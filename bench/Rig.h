@@ -1,39 +1,11 @@
 #pragma once
-// The real game on headless services, in-process, for benchmarks.
-#include <memory>
-
-#include "Scripts/Player.h"
-#include "app/App.h"
-#include "platform/core/FileResources.h"
-#include "platform/headless/Headless.h"
-#include "platform/headless/MemoryStore.h"
+// The benchmarks' game: a returning player in the dark theme.
+#include "app/Rig.h"
 
 namespace kv::bench {
 
-struct Rig {
-    double elapsed = 0;
-    MemoryStore store;
-    VirtualClock clock{elapsed};
-    HeadlessDevice device;
-    FileResources resources{KVELMO_SOURCE_DIR "/data"};
-    BufferLog log;
-    SeededRandom random{1};
-    RecordingShare share;
-    App app{{store, clock, device, resources, log, random, share, share},
-            KVELMO_SOURCE_DIR "/layouts"};
-
-    Rig() {
-        clock.set({2024, 2, 29, 10, 0, 0});
-        store.setInt("firstStart", 1);
-        store.setInt("dark", 1);
-    }
-    Player& player() { return *dynamic_cast<Player*>(app.controller()); }
-    Object& key(const std::string& name) { return *player().field("keyboard[" + name + "]"); }
-    void press(const std::string& name) { app.press(key(name)); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            app.frame(1.0 / 60.0);
-    }
+struct Rig : kv::Rig {
+    Rig() { store.setInt("dark", 1); }
 };
 
 }  // namespace kv::bench

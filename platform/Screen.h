@@ -72,6 +72,9 @@ struct GridLayout {
     bool fitHeight = false;  // size-to-content: the object grows to hold its rows
 };
 
+// On the root or on any object below it: the object's children are laid out in units of
+// min(w / reference.x, h / reference.y) of its own pixel rectangle, so the reference area
+// always fits whole.
 struct Scaler {
     Vec2 reference{600, 600};  // reference resolution
 };
@@ -100,6 +103,10 @@ class Object {
     std::array<float, 4> anchor{0.5f, 0.5f, 0.5f, 0.5f};  // minX, minY, maxX, maxY
     Vec2 position;
     Vec2 size{100, 100};
+    // Trimmed to the parent's rectangle, so moving the object never pushes it off the parent.
+    bool keepInside = false;
+    // Width at most maxAspect times the height (narrowed about its centre); 0 leaves it be.
+    float maxAspect = 0;
 
     std::optional<Text> text;
     std::optional<Image> image;
@@ -113,7 +120,8 @@ class Object {
     std::vector<std::string> scriptNames;  // kinds of the scripts, for copies of a template
     std::vector<std::unique_ptr<Behaviour>> scripts;
 
-    Rect world;  // on-screen rectangle in pixels, from the last layout pass
+    Rect world;      // on-screen rectangle in pixels, from the last layout pass
+    float unit = 1;  // pixels per unit of the object's own size, text and radii, likewise
 
     Object* parent = nullptr;
     std::vector<std::unique_ptr<Object>> children;
@@ -213,11 +221,12 @@ class Screen {
     };
     std::vector<Fired> fired;
     bool dirty = true;  // something changed since the last draw
-    float scale = 1;    // pixels per layout unit, from the last layout pass
+    float scale = 1;    // the root's pixels per layout unit (an object's own: Object::unit)
     double time = 0;    // screen time, for animations
 };
 
-// Places every object for a screen of w x h pixels (fills Object::world and Screen::scale).
+// Places every object for a screen of w x h pixels (fills Object::world, Object::unit and
+// Screen::scale).
 void layoutScreen(Screen& screen, float w, float h);
 
 }  // namespace kv

@@ -80,9 +80,10 @@ int difference(const Rgb& a, const Rgb& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// Day 1 (2022-01-01) is SPINE; SIREN scores green, yellow, grey, yellow, yellow.
+// The day's answer is set to SPINE, whatever the shipped list holds; SIREN scores green,
+// yellow, grey, yellow, yellow.
 const std::vector<std::string> kDayOne = {"clock 2022-01-01 10:00:00", "load 1", "call CloseHelp",
-                                          "wait 1"};
+                                          "set-text wordle SPINE", "wait 1"};
 
 struct ThemeCase {
     const char* name;
@@ -171,18 +172,24 @@ TEST(DesktopScreenshot, NotInListNoticeShowsThenFades) {
 }
 
 TEST(DesktopScreenshot, ScoredTilesFlipAsTheyTakeTheirColour) {
-    auto scoring = kDayOne;
-    // CRANE: the first tile is revealed at once and flips for 0.3 s.
-    for (const char* cmd : {"type CRANE", "press Enter", "wait 0.1"})
-        scoring.emplace_back(cmd);
-    Shot mid = shoot(scoring, {"panel1[0]"});
-    scoring.emplace_back("wait 0.3");
-    Shot done = shoot(scoring, {"panel1[0]"});
-    ASSERT_EQ(mid.boxes.size(), 1u);
-    // Half-way through, the tile shows as a band about its middle: its top edge is not drawn.
-    Rgb middle = done.at(0, 0.15f, 0.5f), topEdge = done.at(0, 0.15f, 0.1f);
-    expectNear(mid.at(0, 0.15f, 0.5f), middle, "middle of the flipping tile", 2);
-    EXPECT_GT(difference(mid.at(0, 0.15f, 0.1f), topEdge), 30);
+    // CRANE: the first tile is revealed at once and flips for a quarter of a second.
+    auto at = [](const char* wait) {
+        auto c = kDayOne;
+        for (const char* cmd : {"type CRANE", "press Enter", wait})
+            c.emplace_back(cmd);
+        return shoot(c, {"panel1[0]"});
+    };
+    Shot before = at("wait 0.08"), after = at("wait 0.18"), done = at("wait 0.5");
+    ASSERT_EQ(done.boxes.size(), 1u);
+    const Rgb blank{40, 40, 40}, scored = done.at(0, 0.15f, 0.5f);
+    ASSERT_GT(difference(scored, blank), 30);
+    Rgb topEdge = done.at(0, 0.15f, 0.1f);
+    // Until it is edge-on the tile keeps its blank look; after, it shows its colour. Either
+    // way it is narrowed about its middle, so its top edge is not drawn.
+    expectNear(before.at(0, 0.15f, 0.5f), blank, "first half of the flip", 2);
+    expectNear(after.at(0, 0.15f, 0.5f), scored, "second half of the flip", 2);
+    EXPECT_GT(difference(before.at(0, 0.15f, 0.1f), topEdge), 30);
+    EXPECT_GT(difference(after.at(0, 0.15f, 0.1f), topEdge), 30);
 }
 
 TEST(DesktopDriver, PictureCommandsReportTheirErrors) {

@@ -56,8 +56,8 @@ TEST(Statistics, FiguresAndBars) {
 }
 
 TEST(Statistics, DiagnosticComponentLogsDayOne) {
-    auto out = driveFull({"set-text en_word11 SLATE", "set-text en_word21 CRANE", "set-int en_wordd1 1",
-                          "load 1", "log"},
+    auto out = driveFull({"set-text en_word11 SLATE", "set-text en_word21 CRANE",
+                          "set-int en_wordd1 1", "load 1", "log"},
                          "", words())
                    .out;
     auto first = std::find(out.begin(), out.end(), "---STATS---");

@@ -1,8 +1,11 @@
-// The desktop's stand-in for a share sheet: the text goes to the clipboard and shows in a
-// panel over the game that copies it again and takes every tap while it is open.
+// The desktop's stand-in for a share sheet: the text shows in a panel over the game that copies
+// it on request and takes every tap while it is open.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <array>
+#include <cstdlib>
 
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/SharePanel.h"
@@ -24,7 +27,17 @@ void tapOn(SharePanel& p, const std::string& name) {
     p.tap(o->world.x + o->world.w / 2, o->world.y + o->world.h / 2);
 }
 
-TEST(SharePanel, SharesToTheClipboardShowsTheTextAndCopiesAgain) {
+// The colour of the drawn frame at a point inside `name`, offset in pixels from its top left.
+std::array<int, 3> pixelIn(const Painter& p, SharePanel& panel, const std::string& name, int dx,
+                           int dy) {
+    Object* o = find(panel.screen(), name);
+    int x = static_cast<int>(o->world.x) + dx, y = static_cast<int>(o->world.y) + dy;
+    const auto* px =
+        static_cast<const std::uint8_t*>(p.frame()->pixels) + y * p.frame()->pitch + x * 4;
+    return {px[0], px[1], px[2]};
+}
+
+TEST(SharePanel, ShowsTheTextAndCopiesItOnRequest) {
     std::vector<std::string> copied, opened;
     SharePanel panel(
         KVELMO_SOURCE_DIR "/layouts/share_sheet.json",
@@ -37,7 +50,7 @@ TEST(SharePanel, SharesToTheClipboardShowsTheTextAndCopiesAgain) {
         "Tilvex 1 [1/6]\n\n\U0001F7E9\U0001F7E9\U0001F7E9\U0001F7E9\U0001F7E9\n";
     panel.shareText(text);
     EXPECT_TRUE(panel.shown());
-    EXPECT_EQ(copied, (std::vector<std::string>{text}));
+    EXPECT_TRUE(copied.empty());  // the game copies a result itself; an invitation is not copied
     // Header and footer as text; the grid line as five green squares.
     Object* body = find(panel.screen(), "Body");
     ASSERT_EQ(body->children.size(), 4u);  // header, empty line, grid row, empty last line
@@ -49,31 +62,64 @@ TEST(SharePanel, SharesToTheClipboardShowsTheTextAndCopiesAgain) {
     panel.layout(480, 900);
     EXPECT_TRUE(panel.tap(5, 5));  // the backdrop takes it; nothing else happens
     EXPECT_TRUE(panel.shown());
+    Object* label = find(panel.screen(), "T");
     tapOn(panel, "Copy");
-    EXPECT_EQ(copied.size(), 2u);
-    EXPECT_EQ(find(panel.screen(), "T")->text->value, "COPIED");
-
-    // Drawn over the game: the panel's light background at its centre.
-    Screen game;
-    game.root = std::make_unique<Object>();
-    game.root->cameraBackground = Color::bytes(50, 63, 75, 255);
-    Painter painter;
-    painter.paint(game, 480, 900);
-    panel.screen().time += 1;  // past the opening animation
-    painter.paintOver(panel.screen());
-    auto* px = static_cast<const std::uint8_t*>(painter.frame()->pixels);
-    Object* bg = find(panel.screen(), "Background");
-    int x = static_cast<int>(bg->world.x + 20), y = static_cast<int>(bg->world.y + 80);
-    const std::uint8_t* p = px + y * painter.frame()->pitch + x * 4;
-    EXPECT_EQ(p[0], 245);
-    EXPECT_EQ(p[1], 245);
+    EXPECT_EQ(copied, (std::vector<std::string>{text}));
+    // The button says it copied for a moment, and is ready again after it.
+    panel.screen().time += 0.5;
+    panel.layout(480, 900);
+    EXPECT_EQ(label->text->value, "COPIED");
+    panel.screen().time += 1.5;
+    panel.layout(480, 900);
+    EXPECT_EQ(label->text->value, "COPY");
+    panel.setLanguage(true);
+    tapOn(panel, "Copy");
+    EXPECT_EQ(label->text->value, "ZKOPÍROVÁNO");
 
     tapOn(panel, "Close");
     EXPECT_FALSE(panel.shown());
     panel.shareText("again");
-    EXPECT_EQ(find(panel.screen(), "T")->text->value, "COPY");  // the label starts afresh
+    EXPECT_EQ(label->text->value, "KOPÍROVAT");  // the label starts afresh
     panel.open("https://example.org/");
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/"}));
+}
+
+// Drawn over the game in the game's theme; every square of the grid stands out from the panel.
+TEST(SharePanel, FollowsTheThemeWithEverySquareVisible) {
+    const std::string grid = "\u2B1B\u2B1C\U0001F7E8\U0001F7E9\u2B1B";
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        SharePanel panel(
+            KVELMO_SOURCE_DIR "/layouts/share_sheet.json", [](std::string_view) {},
+            [](std::string_view) {});
+        panel.setDark(dark);
+        panel.shareText("Tilvex 1 [5/6]\n\n" + grid + "\n");
+        panel.layout(480, 900);
+        Screen game;
+        game.root = std::make_unique<Object>();
+        game.root->cameraBackground = Color::bytes(50, 63, 75, 255);
+        Painter painter;
+        painter.paint(game, 480, 900);
+        panel.screen().time += 1;  // past the opening animation
+        painter.paintOver(panel.screen());
+        auto bg = pixelIn(painter, panel, "Background", 20, 80);
+        EXPECT_EQ(bg[0], dark ? 40 : 245);
+        Object* row = find(panel.screen(), "Body")->children[2].get();
+        ASSERT_EQ(row->children.size(), 5u);
+        for (const auto& sq : row->children) {
+            int x = static_cast<int>(sq->world.x + sq->world.w / 2);
+            int y = static_cast<int>(sq->world.y + sq->world.h / 2);
+            const auto* p = static_cast<const std::uint8_t*>(painter.frame()->pixels) +
+                            y * painter.frame()->pitch + x * 4;
+            int diff = std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]);
+            EXPECT_GT(diff, 120) << sq->world.x;
+        }
+        // The header is in the theme's ink.
+        EXPECT_TRUE(find(panel.screen(), "Body")
+                        ->children[0]
+                        ->text->color.sameBytes(dark ? Color::bytes(255, 255, 255, 255)
+                                                     : Color::bytes(0, 0, 0, 255)));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/Layout.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -31,7 +32,10 @@ struct Parser {
     }
     float num(const json& j, const std::string& where) const {
         if (!j.is_number()) fail(where, "expected a number");
-        return j.get<float>();
+        // Far beyond any screen, and past it the pixel arithmetic would overflow.
+        double d = j.get<double>();
+        if (!(std::abs(d) <= 1e6)) fail(where, "numbers are within -1000000..1000000");
+        return static_cast<float>(d);
     }
     Vec2 vec(const json& j, const std::string& where) const {
         if (!j.is_array() || j.size() != 2) fail(where, "expected [x, y]");
@@ -99,6 +103,11 @@ struct Parser {
                 o->position = vec(v, w);
             } else if (k == "size") {
                 o->size = vec(v, w);
+            } else if (k == "keepInside") {
+                o->keepInside = flag(v, w);
+            } else if (k == "maxAspect") {
+                o->maxAspect = num(v, w);
+                if (!(o->maxAspect > 0)) fail(w, "maxAspect (width to height) must be positive");
             } else if (k == "text") {
                 Text t;
                 if (!v.is_object()) fail(w, "expected an object");

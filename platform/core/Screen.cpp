@@ -65,6 +65,8 @@ std::unique_ptr<Object> Object::clone() const {
     o->anchor = anchor;
     o->position = position;
     o->size = size;
+    o->keepInside = keepInside;
+    o->maxAspect = maxAspect;
     o->text = text;
     o->image = image;
     o->button = button;

@@ -143,28 +143,36 @@ Color outlineTint(const Color& c) {
     return {mix(c.r, 0, 0.18f), mix(c.g, 0, 0.18f), mix(c.b, 0, 0.18f), c.a};
 }
 
-// A switch: a pill with a knob, right and solid when on, left on a faint pill when off. The
-// grey edge keeps it visible on a panel of its own colour.
+// A switch: on is a pill of its own colour with the knob at the right, off a grey pill with
+// the knob at the left, so the two differ at a glance in either theme.
 void drawSwitch(SDL_Surface* s, const IRect& clip, const Rect& r, const Color& c, bool on,
                 float alpha) {
     float h = std::min(r.h, r.w / 1.6f);
     Rect pill{r.x, r.y + (r.h - h) / 2, r.w, h};
-    const Color edge = Color::bytes(128, 128, 128, 170);
-    Color faint = c;
-    faint.a *= 0.25f;
-    fillShape(s, clip, pill, h / 2, 0, on ? c : faint, alpha);
-    fillShape(s, clip, pill, h / 2, std::max(1.0f, h / 22), edge, alpha);
-    float k = h * 0.78f, m = (h - k) / 2;
+    Color off = Color::bytes(120, 120, 120, 255);
+    off.a = c.a;
+    fillShape(s, clip, pill, h / 2, 0, on ? c : off, alpha);
+    float k = h * 0.74f, m = (h - k) / 2;
     Rect knob{on ? pill.x + pill.w - m - k : pill.x + m, pill.y + m, k, k};
-    fillShape(s, clip, knob, k / 2, 0, on ? Color::bytes(50, 50, 50, 255) : c, alpha);
-    if (!on) fillShape(s, clip, knob, k / 2, std::max(1.0f, h / 22), edge, alpha);
+    fillShape(s, clip, knob, k / 2, 0, Color::bytes(255, 255, 255, 255), alpha);
 }
+
+float luminance(const Color& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+constexpr double kFlipLength = 0.25;
+constexpr double kBounceLength = 0.15;
+constexpr double kBounceStagger = 0.02;
 
 }  // namespace
 
 double animationLength(const std::string& name) {
     if (name == "pop-flip" || name == "shrink") return 0.1;
-    if (name == "flip") return 0.3;
+    if (name == "flip") return kFlipLength;
+    if (name == "bounce") return kBounceLength;
+    if (name == "fade-in") return 0.2;
+    if (name == "copied") return 1.5;
     if (name == "shake") return 0.3;
     if (name == "notice-fade") return 1.6;
     if (name == "fade-scale-in") return 0.2;
@@ -188,7 +196,16 @@ AnimState animationAt(const std::string& name, double t, float unitPixels) {
     if (name == "pop-flip") {
         st.scale = 1 + 0.1f * std::sin(kPi * u);
     } else if (name == "flip") {
-        st.band = std::abs(std::cos(kPi * u));
+        // Edge-on at the middle: the old look before it, the new one after.
+        st.scaleY = std::abs(std::cos(kPi * u));
+        st.oldLook = u < 0.5f;
+    } else if (name == "bounce") {
+        st.offsetY = -12 * unitPixels * std::sin(kPi * u);
+    } else if (name == "fade-in") {
+        st.alpha = u;
+    } else if (name == "copied") {
+        // A small pop as it copies; the label says so for the rest of the moment.
+        if (t < 0.15) st.scale = 1 + 0.06f * std::sin(kPi * static_cast<float>(t / 0.15));
     } else if (name == "shrink") {
         st.scale = 1 - 0.1f * std::sin(kPi * u);
     } else if (name == "shake") {
@@ -204,17 +221,39 @@ AnimState animationAt(const std::string& name, double t, float unitPixels) {
     return st;
 }
 
-// What a parent hands down: a transform p -> p * scale + (tx, ty), an opacity, the clip and
-// the notice look.
+double bounceStart(const Object& tile, const Screen& screen) {
+    const Object* row = tile.parent;
+    if (!row || !tile.image || animationOf(tile) != "flip") return -1;
+    const Object* answer =
+        screen.controller ? screen.controller->boundObject("rightWord") : nullptr;
+    if (!answer || !answer->text) return -1;
+    double last = -1;
+    int index = -1, n = 0;
+    for (const auto& c : row->children) {
+        if (!c->image || !c->animator || animationOf(*c) != "flip" ||
+            !c->image->color.sameBytes(answer->text->color))
+            return -1;
+        if (c.get() == &tile) index = n;
+        last = std::max(last, c->animator->startedAt);
+        ++n;
+    }
+    if (n != 5 || index < 0) return -1;
+    return last + kFlipLength + index * kBounceStagger;
+}
+
+// What a parent hands down: a transform p -> (p.x * scale + tx, p.y * scaleY + ty), an
+// opacity, the clip, the notice look, and where a bar's fill ends (its count sits there).
 struct Painter::Draw {
-    float scale = 1, tx = 0, ty = 0;
+    float scale = 1, scaleY = 1, tx = 0, ty = 0;
     float alpha = 1;
     bool notice = false;
+    const Color* textColor = nullptr;  // a tile's letter in the tile's old look
+    float textRight = -1;
     IRect clip;
     const Screen* screen = nullptr;
 
     Rect apply(const Rect& r) const {
-        return {r.x * scale + tx, r.y * scale + ty, r.w * scale, r.h * scale};
+        return {r.x * scale + tx, r.y * scaleY + ty, r.w * scale, r.h * scaleY};
     }
 };
 
@@ -359,41 +398,107 @@ void Painter::dropUnusedTexts() {
     }
 }
 
-void Painter::drawObject(const Object& o, const Draw& parent) {
-    if (!o.activeSelf()) return;
+SDL_Surface* Painter::textSurface(const Text& t, const Rect& r, float unit) {
+    int face = t.font == "icons" ? kIcons : (t.bold ? kSansBold : kSans);
+    int px = std::max(1, static_cast<int>(std::lround(t.size * unit)));
+    int boxW = std::max(1, static_cast<int>(std::lround(r.w)));
+    int boxH = std::max(1, static_cast<int>(std::lround(r.h)));
+    return renderText(t, face, px, boxW, boxH);
+}
+
+namespace {
+
+// The pixels of a subtree: a fading panel is drawn whole and then blended once, so what its
+// opaque parts cover (a star under its cover) never shows through.
+Rect boundsOf(const Object& o) {
+    Rect b = o.world;
+    for (const auto& c : o.children) {
+        if (!c->activeSelf()) continue;
+        Rect k = boundsOf(*c);
+        if (k.w <= 0 || k.h <= 0) continue;
+        float x1 = std::max(b.x + b.w, k.x + k.w), y1 = std::max(b.y + b.h, k.y + k.h);
+        b.x = std::min(b.x, k.x);
+        b.y = std::min(b.y, k.y);
+        b.w = x1 - b.x;
+        b.h = y1 - b.y;
+    }
+    return b;
+}
+
+}  // namespace
+
+void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
+    if (!o.activeSelf() && !force) return;
     Draw d = parent;
+    d.textRight = -1;
     const Screen& screen = *parent.screen;
+    float groupAlpha = 1;
+    bool oldLook = false;
     if (o.animator && !o.animator->playing.empty()) {
-        // The offset is in the object's own space; the parent's scale applies to it below.
-        AnimState st =
-            animationAt(animationOf(o), screen.time - o.animator->startedAt, screen.scale);
-        float cx = o.world.x + o.world.w / 2, cy = o.world.y + o.world.h / 2;
-        // Own transform first (about the object's centre), then the parent's.
-        d.tx = (cx * (1 - st.scale) + st.offsetX) * parent.scale + parent.tx;
-        d.ty = (cy * (1 - st.scale)) * parent.scale + parent.ty;
-        d.scale = st.scale * parent.scale;
-        d.alpha *= st.alpha;
-        d.notice = d.notice || st.notice;
-        if (st.band < 1) {
-            // A flip about the horizontal middle: the tile shows as a narrowing band.
-            Rect whole = d.apply(o.world);
-            float half = whole.h * st.band / 2, mid = whole.y + whole.h / 2;
-            d.clip = d.clip.intersect(pixelsOf({whole.x, mid - half, whole.w, 2 * half}));
+        std::string name = animationOf(o);
+        double t = screen.time - o.animator->startedAt;
+        AnimState st = animationAt(name, t, o.unit);
+        if (name == "flip" && t >= animationLength(name)) {
+            double b = bounceStart(o, screen);
+            if (b >= 0) st = animationAt("bounce", screen.time - b, o.unit);
         }
+        float cx = o.world.x + o.world.w / 2, cy = o.world.y + o.world.h / 2;
+        float sy = st.scale * st.scaleY;
+        // Own transform first (about the object's centre), then the parent's. The offset is in
+        // pixels of the object's own space; the parent's scale applies to it.
+        d.tx = (cx * (1 - st.scale) + st.offsetX) * parent.scale + parent.tx;
+        d.ty = (cy * (1 - sy) + st.offsetY) * parent.scaleY + parent.ty;
+        d.scale = st.scale * parent.scale;
+        d.scaleY = sy * parent.scaleY;
+        d.notice = d.notice || st.notice;
+        oldLook = st.oldLook;
+        if (o.children.empty())
+            d.alpha *= st.alpha;
+        else
+            groupAlpha = st.alpha;
     }
     if (o.button && !o.button->interactable) d.alpha *= 0.45f;
 
-    Rect r = d.apply(o.world);
     SDL_Surface* s = frame_;
+    IRect groupArea;
+    std::vector<std::uint8_t> under;
+    if (groupAlpha < 0.999f) {
+        if (groupAlpha <= 0.002f) return;
+        groupArea = pixelsOf(d.apply(boundsOf(o))).intersect(d.clip);
+        if (groupArea.empty()) return;
+        auto* base = static_cast<std::uint8_t*>(s->pixels);
+        std::size_t rowBytes = static_cast<std::size_t>(groupArea.x1 - groupArea.x0) * 4;
+        under.resize(rowBytes * static_cast<std::size_t>(groupArea.y1 - groupArea.y0));
+        for (int y = groupArea.y0; y < groupArea.y1; ++y)
+            std::copy_n(base + static_cast<std::ptrdiff_t>(y) * s->pitch + groupArea.x0 * 4,
+                        rowBytes,
+                        under.data() + static_cast<std::size_t>(y - groupArea.y0) * rowBytes);
+    }
+
+    // A tile in the first half of its flip shows its blank look: the frame's colour, the frame,
+    // and a letter that reads on it.
+    const Object* oldFrame = nullptr;
+    Color oldFill, oldLetter;
+    if (oldLook) {
+        for (const auto& c : o.children)
+            if (c->image && c->image->shape == "frame" && !c->activeSelf()) oldFrame = c.get();
+        if (oldFrame) {
+            oldFill = oldFrame->image->color;
+            oldLetter = luminance(oldFill) < 0.5f ? Color::bytes(255, 255, 255, 255)
+                                                  : Color::bytes(0, 0, 0, 255);
+        }
+    }
+
+    Rect r = d.apply(o.world);
     if (o.cameraBackground) {
         const Color& c = *o.cameraBackground;
         SDL_FillRect(s, nullptr,
                      SDL_MapRGBA(s->format, byteOf(c.r), byteOf(c.g), byteOf(c.b), 255));
     }
-    float unit = screen.scale * d.scale;
-    if (o.image && o.image->enabled) {
+    float unit = o.unit * d.scale;
+    if (o.image && o.image->enabled && r.h >= 0.5f) {
         const Image& im = *o.image;
-        Color c = d.notice ? Color::bytes(255, 255, 255, 230) : im.color;
+        Color c = d.notice ? Color::bytes(255, 255, 255, 255) : (oldFrame ? oldFill : im.color);
         if (&o == pressed_) {
             if (c.a < 0.1f) {
                 fillShape(s, d.clip, r, im.radius * unit, 0, Color::bytes(128, 128, 128, 70),
@@ -409,10 +514,11 @@ void Painter::drawObject(const Object& o, const Draw& parent) {
         } else if (im.shape == "frame") {
             fillShape(s, d.clip, r, im.radius * unit, std::max(1.0f, im.border * unit),
                       outlineTint(c), d.alpha);
-        } else if (im.shape == "circle") {
+        } else if (im.shape == "circle" || im.shape == "ring") {
             float k = std::min(r.w, r.h);
             Rect sq{r.x + (r.w - k) / 2, r.y + (r.h - k) / 2, k, k};
-            fillShape(s, d.clip, sq, k / 2, 0, c, d.alpha);
+            float border = im.shape == "ring" ? std::max(1.0f, im.border * unit) : 0;
+            fillShape(s, d.clip, sq, k / 2, border, c, d.alpha);
         } else {
             float radius = im.shape == "rounded" ? im.radius * unit : 0;
             fillShape(s, d.clip, r, radius, 0, c, d.alpha);
@@ -423,31 +529,41 @@ void Painter::drawObject(const Object& o, const Draw& parent) {
         }
     }
     if (o.slider) {
+        // A bar is its fill alone, as long as its value, but always long enough for the count
+        // that rides at its end; an empty bar is a grey stub.
         const Slider& sl = *o.slider;
         float span = sl.max - sl.min;
         float f = span > 0 ? std::clamp((sl.value - sl.min) / span, 0.0f, 1.0f) : 0;
-        float th = std::max(2.0f, r.h * 0.35f);
-        Rect track{r.x, r.y + (r.h - th) / 2, r.w, th};
-        fillShape(s, d.clip, track, th / 2, 0, Color::bytes(128, 128, 128, 110), d.alpha);
-        Rect fill = track;
-        fill.w = track.w * f;
-        fillShape(s, d.clip, fill, th / 2, 0, sl.fill, d.alpha);
+        float pad = 8 * unit;
+        float least = r.h;
+        for (const auto& c : o.children)
+            if (c->activeSelf() && c->text && !c->text->value.empty())
+                if (SDL_Surface* ts = textSurface(*c->text, d.apply(c->world), c->unit * d.scale))
+                    least = std::max(least, static_cast<float>(ts->w) + 2 * pad);
+        Rect fill = r;
+        fill.w = std::min(r.w, std::max(least, r.w * f));
+        Color fc = f > 0 ? sl.fill : Color::bytes(110, 110, 110, 255);
+        fillShape(s, d.clip, fill, std::min(fill.h / 2, 5 * unit), 0, fc, d.alpha);
+        d.textRight = fill.x + fill.w - pad;
     }
-    if (o.text && !o.text->value.empty()) {
+    if (o.text && !o.text->value.empty() && r.h >= 0.5f) {
         const Text& t = *o.text;
         Text shown = t;
         if (d.notice) shown.color = Color::bytes(0, 0, 0, 255);
+        if (parent.textColor) shown.color = *parent.textColor;
         float a = shown.color.a * d.alpha;
-        int face = t.font == "icons" ? kIcons : (t.bold ? kSansBold : kSans);
-        int px = std::max(1, static_cast<int>(std::lround(t.size * unit)));
-        int boxW = std::max(1, static_cast<int>(std::lround(r.w)));
-        int boxH = std::max(1, static_cast<int>(std::lround(r.h)));
-        SDL_Surface* ts = a > 0.002f ? renderText(shown, face, px, boxW, boxH) : nullptr;
+        // Rendered at the horizontal scale; a flip squeezes it to the vertical one.
+        Rect flat = r;
+        float squeeze = d.scaleY / d.scale;
+        flat.h = r.h / squeeze;
+        SDL_Surface* ts = a > 0.002f ? textSurface(shown, flat, unit) : nullptr;
         if (ts) {
-            SDL_Rect dst{0,
-                         static_cast<int>(std::lround(r.y + (r.h - static_cast<float>(ts->h)) / 2)),
-                         ts->w, ts->h};
-            if (t.align == "left")
+            int h = static_cast<int>(std::lround(static_cast<float>(ts->h) * squeeze));
+            SDL_Rect dst{0, static_cast<int>(std::lround(r.y + (r.h - static_cast<float>(h)) / 2)),
+                         ts->w, h};
+            if (parent.textRight >= 0 && t.align == "right")
+                dst.x = static_cast<int>(std::lround(parent.textRight)) - ts->w;
+            else if (t.align == "left")
                 dst.x = static_cast<int>(std::lround(r.x));
             else if (t.align == "right")
                 dst.x = static_cast<int>(std::lround(r.x + r.w)) - ts->w;
@@ -456,14 +572,33 @@ void Painter::drawObject(const Object& o, const Draw& parent) {
             SDL_Rect clip{d.clip.x0, d.clip.y0, d.clip.x1 - d.clip.x0, d.clip.y1 - d.clip.y0};
             SDL_SetClipRect(s, &clip);
             SDL_SetSurfaceAlphaMod(ts, byteOf(a));
-            SDL_BlitSurface(ts, nullptr, s, &dst);
+            if (h == ts->h)
+                SDL_BlitSurface(ts, nullptr, s, &dst);
+            else if (h > 0)
+                SDL_BlitScaled(ts, nullptr, s, &dst);
             SDL_SetClipRect(s, nullptr);
         }
     }
     if (o.scroll) d.clip = d.clip.intersect(pixelsOf(r));
-    if (d.clip.empty()) return;
-    for (const auto& c : o.children)
-        drawObject(*c, d);
+    if (!d.clip.empty()) {
+        Draw inner = d;
+        if (oldFrame) inner.textColor = &oldLetter;
+        for (const auto& c : o.children)
+            drawObject(*c, inner, c.get() == oldFrame);
+    }
+    if (!under.empty()) {
+        // Blend the subtree, drawn at full strength, over what was there before.
+        auto* base = static_cast<std::uint8_t*>(s->pixels);
+        int a8 = std::clamp(static_cast<int>(std::lround(groupAlpha * 255)), 0, 255), na = 255 - a8;
+        std::size_t rowBytes = static_cast<std::size_t>(groupArea.x1 - groupArea.x0) * 4;
+        for (int y = groupArea.y0; y < groupArea.y1; ++y) {
+            std::uint8_t* p = base + static_cast<std::ptrdiff_t>(y) * s->pitch + groupArea.x0 * 4;
+            const std::uint8_t* q =
+                under.data() + static_cast<std::size_t>(y - groupArea.y0) * rowBytes;
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                p[i] = static_cast<std::uint8_t>((p[i] * a8 + q[i] * na + 127) / 255);
+        }
+    }
 }
 
 bool Painter::savePng(const std::string& path, std::string& error) const {
@@ -490,10 +625,14 @@ bool Painter::animating(const Screen& screen) const {
     bool moving = false;
     std::function<void(const Object&)> visit = [&](const Object& o) {
         if (moving || !o.activeSelf()) return;
-        if (o.animator && !o.animator->playing.empty() &&
-            screen.time - o.animator->startedAt < animationLength(animationOf(o))) {
-            moving = true;
-            return;
+        if (o.animator && !o.animator->playing.empty()) {
+            double end = o.animator->startedAt + animationLength(animationOf(o));
+            double b = end <= screen.time ? bounceStart(o, screen) : -1;
+            if (b >= 0) end = b + kBounceLength;
+            if (screen.time < end) {
+                moving = true;
+                return;
+            }
         }
         for (const auto& c : o.children)
             visit(*c);

@@ -22,14 +22,15 @@ struct FontError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Where an animation leaves an object at a moment: a scale about the object's centre, a
-// horizontal offset in pixels, an opacity, and the notice look (light box, dark text).
+// Where an animation leaves an object at a moment: a scale about the object's centre, an
+// offset in pixels, an opacity, and the notice look (light box, dark text).
 struct AnimState {
     float scale = 1;
-    float offsetX = 0;
+    float offsetX = 0, offsetY = 0;
     float alpha = 1;
     bool notice = false;
-    float band = 1;  // the share of the object's height shown about its middle (a flip)
+    float scaleY = 1;      // a flip narrows the object about its horizontal middle
+    bool oldLook = false;  // the first half of a flip shows the tile as it was before
 };
 
 // The look of a named animation `t` seconds after it started; `unitPixels` converts layout
@@ -40,6 +41,10 @@ double animationLength(const std::string& name);
 // The animation an object plays now: "pop-flip" pops a tile as a letter is typed and flips it
 // once the tile is scored (its blank frame is hidden then).
 std::string animationOf(const Object& o);
+// When a tile of a won row starts its bounce, or a negative number: the row's five tiles have
+// flipped to the colour that the answer is shown in, and the bounce runs once the last has
+// turned, a tile after the other.
+double bounceStart(const Object& tile, const Screen& screen);
 
 class Painter {
   public:
@@ -83,7 +88,9 @@ class Painter {
 
     TTF_Font* font(int face, int px);
     SDL_Surface* renderText(const Text& t, int face, int px, int boxW, int boxH);
-    void drawObject(const Object& o, const Draw& parent);
+    // `force` draws an object that is hidden (the frame of a tile in its old look).
+    void drawObject(const Object& o, const Draw& parent, bool force = false);
+    SDL_Surface* textSurface(const Text& t, const Rect& r, float unit);
     void dropUnusedTexts();
 
     SDL_Surface* frame_ = nullptr;

@@ -13,23 +13,70 @@ SharePanel::SharePanel(const std::string& layoutFile, Sink clipboard, Sink brows
     title_ = l.binder->object("title");
     body_ = l.binder->object("body");
     copyText_ = l.binder->object("copyText");
+    copy_ = l.binder->object("copy");
+    background_ = l.binder->object("background");
+    closeIcon_ = l.binder->object("closeIcon");
     l.binder->finish();
     screen_.root = std::move(l.root);
     screen_.forEach([this](Object& o) { o.screen = &screen_; });
     setLanguage(false);
 }
 
+namespace {
+
+constexpr double kCopiedMoment = 1.2;  // the "copied" animation runs a little longer
+
+void setValue(Object* o, const std::string& value, Screen& screen) {
+    if (!o || !o->text || o->text->value == value) return;
+    o->text->value = value;
+    screen.dirty = true;
+}
+
+void setTint(Object* o, const Color& c, Screen& screen) {
+    if (!o) return;
+    Color* target = o->image ? &o->image->color : (o->text ? &o->text->color : nullptr);
+    if (!target || target->sameBytes(c)) return;
+    *target = c;
+    screen.dirty = true;
+}
+
+}  // namespace
+
 void SharePanel::setLanguage(bool czech) {
-    czech_ = czech;
-    if (title_->text) title_->text->value = czech ? "Sdílet" : "Share";
-    if (copyText_->text) copyText_->text->value = czech ? "KOPÍROVAT" : "COPY";
-    screen_.dirty = true;
+    if (czech_ != czech) {
+        czech_ = czech;
+        screen_.dirty = true;
+    }
+    refresh();
+}
+
+void SharePanel::setDark(bool dark) {
+    if (dark_ != dark) {
+        dark_ = dark;
+        if (shown_) showBody();
+        screen_.dirty = true;
+    }
+    refresh();
+}
+
+void SharePanel::refresh() {
+    setValue(title_, czech_ ? "Sdílet" : "Share", screen_);
+    bool copied = copiedAt_ >= 0 && screen_.time - copiedAt_ < kCopiedMoment;
+    setValue(copyText_,
+             copied ? (czech_ ? "ZKOPÍROVÁNO" : "COPIED") : (czech_ ? "KOPÍROVAT" : "COPY"),
+             screen_);
+    const Color ink = dark_ ? Color::bytes(255, 255, 255, 255) : Color::bytes(0, 0, 0, 255);
+    setTint(background_, dark_ ? Color::bytes(40, 40, 40, 255) : Color::bytes(245, 245, 245, 255),
+            screen_);
+    setTint(title_, ink, screen_);
+    setTint(closeIcon_, ink, screen_);
 }
 
 void SharePanel::shareText(std::string_view text) {
+    // The clipboard is the game's to fill: an invitation goes to the sheet alone.
     text_ = std::string(text);
-    clipboard_(text);
-    setLanguage(czech_);
+    copiedAt_ = -1;
+    refresh();
     showBody();
     shown_ = true;
     panel_->fire("open");
@@ -40,27 +87,28 @@ void SharePanel::shareText(std::string_view text) {
 namespace {
 
 // The emoji of a result grid, drawn as squares of their colour: the desktop's fonts have no
-// colour emoji.
+// colour emoji. The black and white squares are shaded so both stand out from the panel in
+// either theme.
 struct Square {
     const char* utf8;
-    Color color;
+    Color onDark, onLight;
 };
 const Square kSquares[] = {
-    {"\U0001F7E9", Color::bytes(43, 140, 87, 255)},
-    {"\U0001F7E8", Color::bytes(234, 197, 35, 255)},
-    {"\u2B1B", Color::bytes(58, 58, 58, 255)},
-    {"\u2B1C", Color::bytes(255, 255, 255, 255)},
+    {"\U0001F7E9", Color::bytes(43, 140, 87, 255), Color::bytes(43, 140, 87, 255)},
+    {"\U0001F7E8", Color::bytes(234, 197, 35, 255), Color::bytes(234, 197, 35, 255)},
+    {"\u2B1B", Color::bytes(120, 120, 120, 255), Color::bytes(58, 58, 58, 255)},
+    {"\u2B1C", Color::bytes(235, 235, 235, 255), Color::bytes(150, 150, 150, 255)},
 };
 
 // The squares of a line made only of grid emoji; empty for any other line.
-std::vector<Color> squaresOf(const std::string& line) {
+std::vector<Color> squaresOf(const std::string& line, bool dark) {
     std::vector<Color> out;
     for (std::size_t i = 0; i < line.size();) {
         bool matched = false;
         for (const Square& q : kSquares) {
             std::string_view u(q.utf8);
             if (line.compare(i, u.size(), u) == 0) {
-                out.push_back(q.color);
+                out.push_back(dark ? q.onDark : q.onLight);
                 i += u.size();
                 matched = true;
                 break;
@@ -94,16 +142,16 @@ void SharePanel::showBody() {
     }
     float total = 0;
     for (const auto& l : lines)
-        total += squaresOf(l).empty() ? lineH : cell + gap;
+        total += squaresOf(l, dark_).empty() ? lineH : cell + gap;
     float y = std::max(0.0f, (body_->size.y - total) / 2);
     for (const auto& l : lines) {
-        auto squares = squaresOf(l);
+        auto squares = squaresOf(l, dark_);
         if (squares.empty()) {
             auto t = placed(y, body_->size.x, lineH);
             t->text = Text{};
             t->text->value = l;
             t->text->size = 20;
-            t->text->color = Color::bytes(0, 0, 0, 255);
+            t->text->color = dark_ ? Color::bytes(255, 255, 255, 255) : Color::bytes(0, 0, 0, 255);
             body_->addChild(std::move(t));
             y += lineH;
             continue;
@@ -133,6 +181,7 @@ void SharePanel::close() {
 }
 
 void SharePanel::layout(int w, int h) {
+    refresh();
     layoutScreen(screen_, static_cast<float>(w), static_cast<float>(h));
 }
 
@@ -141,8 +190,10 @@ bool SharePanel::tap(float x, float y) {
     Object* hit = screen_.buttonAt(x, y);
     if (hit && hit->button->onClick == "CopyShared") {
         clipboard_(text_);
-        if (copyText_->text) copyText_->text->value = czech_ ? "ZKOPÍROVÁNO" : "COPIED";
-        screen_.dirty = true;
+        copiedAt_ = screen_.time;
+        if (copy_) copy_->fire("copied");  // keeps the window drawing through the moment
+        screen_.fired.clear();
+        refresh();
     } else if (hit && hit->button->onClick == "CloseShared") {
         close();
     }

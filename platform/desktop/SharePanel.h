@@ -1,6 +1,6 @@
 #pragma once
-// A desktop has no share sheet: shared text goes to the clipboard at once and is shown in a
-// small panel over the game with a button that copies it again.
+// A desktop has no share sheet: shared text is shown in a small panel over the game with a
+// button that copies it to the clipboard.
 #include <functional>
 #include <string>
 
@@ -25,6 +25,8 @@ class SharePanel : public ShareSheet, public Browser {
     bool tap(float x, float y);
     // The labels follow the language of the shared text's reader.
     void setLanguage(bool czech);
+    // The panel follows the game's theme ("dark" of the store).
+    void setDark(bool dark);
 
     Screen& screen() { return screen_; }
     void layout(int w, int h);
@@ -32,15 +34,21 @@ class SharePanel : public ShareSheet, public Browser {
 
   private:
     void showBody();
+    void refresh();
     Sink clipboard_, browser_;
     Screen screen_;
     Object* panel_ = nullptr;
     Object* title_ = nullptr;
     Object* body_ = nullptr;
     Object* copyText_ = nullptr;
+    Object* copy_ = nullptr;
+    Object* background_ = nullptr;
+    Object* closeIcon_ = nullptr;
     std::string text_;
     bool shown_ = false;
     bool czech_ = false;
+    bool dark_ = false;
+    double copiedAt_ = -1;  // screen time of the last copy, while its label says so
 };
 
 }  // namespace kv

@@ -23,6 +23,19 @@ ICON = {
 CZ_ROWS = ["ĚŠČŘŽÝÁÍÉÚŮ", "QWERTZUIOPÓ", "ASDFGHJKLĎŤ", "YXCVBNMŇ"]
 EN_ROWS = ["QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"]
 
+# The game is a phone-shaped column, centred on wide screens, laid out 600 units wide and at
+# least 900 tall. From the top: the bar and the day label, the board, the keys.
+COLUMN = [600, 900]
+HEADER = 124
+# The keys take a share of the column's height, so a tall phone gets taller keys as well as
+# a larger board.
+KEYS_SHARE, KEYS_BASE, KEYS_BOTTOM, KEYS_SIDE = 0.185, 110, 12, 8
+BOARD_GAP, BOARD_SIDE = 10, 10
+# Enter and Backspace serve both keyboards, so the bottom row has one height in both; this
+# share keeps the rows above it close to it in height on either keyboard.
+BOTTOM_ROW = 0.29
+WIDE_KEY = 0.14  # of the keyboard's width: Enter and Backspace
+
 
 def top(x, y, w, h):
     """Centre x offset, top edge y below the parent's top."""
@@ -41,6 +54,19 @@ def center(x, y, w, h):
 
 def stretch():
     return {"anchor": [0, 0, 1, 1], "pos": [0, 0], "size": [0, 0]}
+
+
+def cell(x0, y0, x1, y1, gap_x=0, gap_y=0):
+    """Spans fractions of the parent (y down), less a gap split between both sides."""
+    return {"anchor": [round(v, 5) for v in (x0, y0, x1, y1)], "pos": [0, 0],
+            "size": [-gap_x, -gap_y]}
+
+
+def between(top_gap, bottom_gap, y0=0, y1=1, side=0):
+    """Full width less side on each side; the top edge top_gap below the line at fraction y0,
+    the bottom edge bottom_gap above the line at fraction y1."""
+    return {"anchor": [0, y0, 1, y1], "pos": [0, (bottom_gap - top_gap) / 2],
+            "size": [-2 * side, -(top_gap + bottom_gap)]}
 
 
 def obj(name, place, **kw):
@@ -87,11 +113,24 @@ def panel(name, bind, w, h, children, image_bind=None, y=0, animator=True):
     return p
 
 
+def card_panel(name, bind, w, h, children, image_bind, y=0):
+    """A panel with a dimmed backdrop of its own, for prompts that open over other panels."""
+    card = panel("Card", None, w, h, children, image_bind=image_bind, y=y, animator=False)
+    del card["bind"]
+    card["active"] = True
+    return obj(name, stretch(), active=False, bind=bind, animator={"open": "fade-in"},
+               children=[obj("Dim", stretch(), image={"color": [0, 0, 0, 150]}), card])
+
+
+# Fixed-colour buttons keep white text readable: a darker green than the tiles'.
+BUTTON_GREEN = [30, 110, 65, 255]
+
+
 def close_button(op, bind=None, w=420):
     return icon_button("Close", top(w / 2 - 34, 12, 48, 48), "close", op, icon_bind=bind)
 
 
-def board():
+def board(notice):
     rows = []
     tile, gap = 78, 8
     width = 5 * tile + 4 * gap
@@ -111,17 +150,20 @@ def board():
                 ]))
         rows.append(obj(f"Row{n}", top(0, (n - 1) * (tile + gap), width, tile), children=tiles))
     board_h = 6 * tile + 5 * gap
-    # The play area runs from under the day label to above the keyboard; the board sits in
-    # its middle, so tall screens get even margins instead of one gap above the keys.
-    area = {"anchor": [0, 0, 1, 1], "pos": [0, -(124 - 270) / 2], "size": [0, -(124 + 270)]}
-    return obj("PlayArea", area, children=[
-        obj("BoardBack", center(0, 0, width + 18, board_h + 18), bind="tilePanel",
+    back_w, back_h = width + 18, board_h + 18
+    # The play area runs from under the day label to above the keys and is scaled as one
+    # block: the tiles stay square and the board grows into whatever room the keys leave.
+    area = between(HEADER, KEYS_BASE + BOARD_GAP, 0, 1 - KEYS_SHARE, BOARD_SIDE)
+    # Over the first row, clear of the day label.
+    notice.update(top(0, 14, *notice["size"]))
+    return obj("PlayArea", area, scaler={"reference": [back_w, back_h]}, children=[
+        obj("BoardBack", center(0, 0, back_w, back_h), bind="tilePanel",
             image={"color": [52, 52, 52, 0], "raycast": False}),
-        obj("Board", center(0, 0, width, board_h), children=rows)])
+        obj("Board", center(0, 0, width, board_h), children=rows + [notice])])
 
 
-def key(name, x, y, w, h, glyph=None, size=26):
-    return obj(name, bottom(x, y, w, h), bind="keyboard[]", scripts=["Keyboard"],
+def key(name, place, glyph=None, size=26):
+    return obj(name, place, bind="keyboard[]", scripts=["Keyboard"],
                image={"color": [30, 30, 30, 255], "shape": "rounded", "radius": 6},
                button={"onClick": "OnClick"},
                children=[label("Label", stretch(), glyph or name, size, bold=True,
@@ -129,35 +171,38 @@ def key(name, x, y, w, h, glyph=None, size=26):
 
 
 def keyboards():
-    h, vgap = 56, 7
-    wide = 71
+    # Keys span fractions of the block, so they grow with it; the gaps stay fixed.
+    gap_x, gap_y = 5, 8
 
-    def rows_of(rows, w, gap, name):
+    def rows_of(rows, name):
         keys = []
+        above = len(rows) - 1
+        row_h = (1 - BOTTOM_ROW) / above
         for r, letters in enumerate(rows):
-            y = (len(rows) - 1 - r) * (h + vgap)
-            last = r == len(rows) - 1
-            total = len(letters) * w + (len(letters) - 1) * gap
-            if last:
-                total += 2 * (wide + gap)
-            x0 = -total / 2 + (wide + gap if last else 0)
+            if r == above:
+                y0, y1 = 1 - BOTTOM_ROW, 1
+                w = (1 - 2 * WIDE_KEY) / len(letters)
+            else:
+                y0, y1 = r * row_h, (r + 1) * row_h
+                w = 1 / len(rows[0])
+            x0 = (1 - len(letters) * w) / 2
             for i, c in enumerate(letters):
-                keys.append(key(c, x0 + w / 2 + i * (w + gap), y, w, h))
+                keys.append(key(c, cell(x0 + i * w, y0, x0 + (i + 1) * w, y1, gap_x, gap_y)))
         return obj(name, stretch(), children=keys)
 
-    cz = rows_of(CZ_ROWS, 46, 4, "KeyboardCZ")
+    cz = rows_of(CZ_ROWS, "KeyboardCZ")
     cz["bind"] = "keyboardCz"
-    en = rows_of(EN_ROWS, 50, 5, "KeyboardEN")
+    en = rows_of(EN_ROWS, "KeyboardEN")
     en["bind"] = "keyboardEn"
-    enter = key("Enter", -273 + wide / 2, 0, wide, h, "ENTER", 16)
+    enter = key("Enter", cell(0, 1 - BOTTOM_ROW, WIDE_KEY, 1, gap_x, gap_y), "ENTER", 16)
     enter["bind"] = ["keyboard[]", "buttonEnter"]
     enter["button"]["interactable"] = False  # enabled once a row holds five letters
-    back = key("Backspace", 273 - wide / 2, 0, wide, h, "\u232b", 28)
+    back = key("Backspace", cell(1 - WIDE_KEY, 1 - BOTTOM_ROW, 1, 1, gap_x, gap_y), "\u232b", 28)
     common = obj("KeyboardCommon", stretch(), children=[enter, back])
     blocker = obj("KeyBlocker", stretch(), bind="disKey", active=False,
                   image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 8})
-    area = obj("Keys", bottom(0, 12, 550, 4 * h + 3 * vgap), children=[cz, en, common, blocker])
-    return area
+    place = between(-KEYS_BASE, KEYS_BOTTOM, 1 - KEYS_SHARE, 1, KEYS_SIDE)
+    return obj("Keys", place, children=[cz, en, common, blocker])
 
 
 def top_bar():
@@ -168,9 +213,10 @@ def top_bar():
                     icon_bind="settingIm"),
         icon_button("HelpButton", center(-192, 0, 52, 52), "help", "OpenHelp",
                     icon_bind="MenuHelp"),
-        label("Logo", center(0, 0, 260, 56), "KVELMO", 36, bind="logoText", bold=True),
-        icon_button("ShareButton", center(134, 0, 52, 52), "share", "Share", bind="shareObj",
-                    icon_bind="shareIm"),
+        label("Logo", center(0, 0, 200, 56), "KVELMO", 36, bind="logoText", bold=True),
+        dict(icon_button("ShareButton", center(134, 0, 52, 52), "share", "Share",
+                         bind="shareObj", icon_bind="shareIm"),
+             active=False),  # shown when a day ends
         icon_button("StatsButton", center(192, 0, 52, 52), "stats", "OpenStats",
                     icon_bind="statIm"),
         obj("CalendarIcon", center(250, 0, 52, 52), children=[
@@ -196,14 +242,17 @@ def game_over_panel():
         label("NextLabel", top(0, 340, 300, 28), "", 20, bind="gameOverText02"),
         label("Countdown", top(0, 368, 300, 44), "", 36, bind="timerGameOver", bold=True),
         obj("ShareResult", top(-100, 430, 180, 56), button={"onClick": "ShareGame"},
-            image={"color": [43, 140, 87, 255], "shape": "rounded", "radius": 12},
-            children=[label("T", stretch(), "", 20, bind="shareText", bold=True)]),
-        obj("Invite", top(100, 430, 180, 56), button={"onClick": "ShareLinkGame"},
-            image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12}, children=[
-                label("Icon", center(-62, 0, 40, 40), ICON["invite"], 24, bind="InviteIm",
+            image={"color": BUTTON_GREEN, "shape": "rounded", "radius": 12}, children=[
+                label("Icon", center(-60, 0, 36, 40), ICON["share"], 22, font="icons"),
+                label("T", center(16, 0, 112, 40), "", 20, bind="shareText", bold=True)]),
+        # The invitation is a button like SHARE; its label takes the theme's text colour, so
+        # its face follows the theme too.
+        obj("Invite", top(100, 430, 180, 56), button={"onClick": "ShareLinkGame"}, bind="inviteBtn",
+            image={"color": [80, 80, 80, 255], "shape": "rounded", "radius": 12}, children=[
+                label("Icon", center(-60, 0, 36, 40), ICON["invite"], 22, bind="InviteIm",
                       font="icons"),
-                label("T", center(18, 0, 120, 40), "", 20, bind="InviteText", bold=True)]),
-    ], image_bind="gameOverImage", y=-40)
+                label("T", center(16, 0, 112, 40), "", 20, bind="InviteText", bold=True)]),
+    ], image_bind="gameOverImage")
 
 
 def help_panel():
@@ -216,45 +265,64 @@ def help_panel():
         label("Title", top(0, 20, 300, 40), "", 26, bind="helpTitle", bold=True),
         label("HelpText", top(0, 74, 440, 250), "", 19, bind="scrollText", align="left"),
         obj("Examples", top(0, 340, 300, 56), children=[
-            example("Example1", "help1", -60, "A", [43, 140, 87, 255]),
-            example("Example2", "help2", 60, "B", [234, 197, 35, 255]),
+            example("Example1", "help1", -80, "A", [43, 140, 87, 255]),
+            example("Example2", "help2", 0, "B", [234, 197, 35, 255]),
+            example("Example3", "help3", 80, "C", [80, 80, 80, 255]),
         ]),
         label("ExampleText", top(0, 410, 440, 90), "", 18, bind="helpExamples", align="left"),
     ], image_bind="scrollIm", animator=False)
 
 
 def menu_panel():
-    dark_box = obj("DarkVariants", top(0, 300, 400, 60), bind="darkBox", children=[
-        obj(f"DarkCol{v}", center((v - 2) * 80, 0, 56, 56),
-            image={"color": c, "shape": "circle"}, button={"onClick": f"DarkCol{v}"})
-        for v, c in ((1, [50, 63, 75, 255]), (2, [81, 60, 87, 255]), (3, [53, 84, 78, 255]))])
-    return panel("MenuPanel", "menuPanel", 460, 520, [
+    # Rows share one grid: labels start at the left edge, controls end at the right edge.
+    left, right, row_w = -200, 200, 400
+
+    def row_label(name, y, bind, value="", size=22):
+        return label(name, top(left + 145, y, 290, 52), value, size, bind=bind, align="left")
+
+    def switch(name, y, bind, op, sprite):
+        return obj(name, top(right - 40, y + 4, 80, 44), bind=bind, button={"onClick": op},
+                   image={"color": [43, 140, 87, 255], "sprite": sprite, "shape": "rounded",
+                          "radius": 22})
+
+    def swatch(v, c):
+        return obj(f"DarkCol{v}", center(right - 22 - (3 - v) * 62, 0, 44, 44),
+                   image={"color": c, "shape": "circle"}, button={"onClick": f"DarkCol{v}"},
+                   children=[obj("Ring", center(0, 0, 56, 56), bind=f"darkSel{v}",
+                                 active=False, image={"color": WHITE, "shape": "ring",
+                                                      "border": 3, "raycast": False})])
+
+    def link(name, x, y, op, bind):
+        return obj(name, top(x, y, 190, 44), button={"onClick": op},
+                   image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
+                   children=[label("T", stretch(), "", 17, bind=bind)])
+
+    def language(name, x, op, bind, value):
+        return obj(name, top(x, 352, 190, 52), button={"onClick": op},
+                   image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
+                   children=[label("T", stretch(), value, 20, bind=bind, bold=True)])
+
+    dark_box = obj("DarkVariants", top(0, 272, row_w, 52), bind="darkBox", children=[
+        label("Label", center(left + 100, 0, 200, 52), "", 22, bind="bgText", align="left"),
+    ] + [swatch(v, c) for v, c in ((1, [50, 63, 75, 255]), (2, [81, 60, 87, 255]),
+                                   (3, [53, 84, 78, 255]))])
+    return panel("MenuPanel", "menuPanel", 460, 500, [
         close_button("CloseMenu", "MenuExit", 460),
-        obj("HelpRow", top(0, 80, 380, 56), button={"onClick": "OpenHelp"},
-            image={"color": [0, 0, 0, 0]},
-            children=[label("T", stretch(), "", 24, bind="menuTextHelp")]),
-        label("DarkLabel", top(-60, 160, 260, 56), "", 24, bind="menuTextDark"),
-        obj("DarkSwitch", top(150, 160, 80, 44), bind="darkButton", button={"onClick": "DarkMode"},
-            image={"color": [255, 255, 255, 255], "sprite": "toggle_on", "shape": "rounded",
-                   "radius": 22}),
-        label("ContrastLabel", top(-60, 230, 260, 56), "", 24, bind="kontrast"),
-        obj("ContrastSwitch", top(150, 230, 80, 44), bind="contrasButton",
-            button={"onClick": "Barvoslepost"},
-            image={"color": [255, 255, 255, 255], "sprite": "toggle_off", "shape": "rounded",
-                   "radius": 22}),
+        label("Title", top(0, 20, 300, 40), "", 26, bind="menuTitle", bold=True),
+        obj("HelpRow", top(0, 80, row_w, 52), button={"onClick": "OpenHelp"},
+            image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 10}, children=[
+                label("T", center(-55, 0, 290, 52), "", 22, bind="menuTextHelp", align="left"),
+                label("Arrow", center(right - 20, 0, 40, 52), ICON["right"], 20,
+                      bind="menuArrow", font="icons")]),
+        row_label("DarkLabel", 144, "menuTextDark"),
+        switch("DarkSwitch", 144, "darkButton", "DarkMode", "toggle_on"),
+        row_label("ContrastLabel", 208, "kontrast"),
+        switch("ContrastSwitch", 208, "contrasButton", "Barvoslepost", "toggle_off"),
         dark_box,
-        obj("Czech", top(-95, 380, 170, 52), button={"onClick": "SetCZ"},
-            image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
-            children=[label("T", stretch(), "ČEŠTINA", 20, bold=True)]),
-        obj("English", top(95, 380, 170, 52), button={"onClick": "SetEN"},
-            image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
-            children=[label("T", stretch(), "ENGLISH", 20, bold=True)]),
-        obj("Privacy", top(-95, 450, 170, 48), button={"onClick": "OpenPrivacy"},
-            image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
-            children=[label("T", stretch(), "", 16, bind="privacyText")]),
-        obj("Intro", top(95, 450, 170, 48), button={"onClick": "GdprOff"},
-            image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
-            children=[label("T", stretch(), "", 16, bind="introText")]),
+        language("Czech", -100, "SetCZ", "czechText", "ČEŠTINA"),
+        language("English", 100, "SetEN", "englishText", "ENGLISH"),
+        link("Privacy", -100, 428, "OpenPrivacy", "privacyText"),
+        link("Intro", 100, 428, "GdprOff", "introText"),
     ], image_bind="MenuIm")
 
 
@@ -263,27 +331,28 @@ def stat_panel():
             label("Logo", top(0, 20, 300, 36), "", 26, bind="statLogo", bold=True)]
     names = ["played", "winPercent", "currentStreak", "MaxStreak"]
     for i, n in enumerate(names):
-        kids.append(label(n, top(-165 + i * 110, 70, 100, 44), "0", 34, bind=n, bold=True))
-        kids.append(label(f"Caption{i + 1}", top(-165 + i * 110, 116, 104, 40), "", 14,
+        kids.append(label(n, top(-165 + i * 110, 66, 100, 44), "0", 34, bind=n, bold=True))
+        kids.append(label(f"Caption{i + 1}", top(-165 + i * 110, 112, 108, 44), "", 16,
                           bind=f"stat{i + 1}"))
-    kids.append(label("Distribution", top(0, 166, 300, 28), "", 18, bind="distributionText"))
+    kids.append(label("Distribution", top(0, 166, 300, 28), "", 18, bind="distributionText",
+                      bold=True))
     for k in range(1, 7):
         y = 204 + (k - 1) * 36
         kids.append(label(f"Try{k}", top(-190, y, 30, 30), str(k), 18, bind=f"stat{k + 4}",
                           bold=True))
-        kids.append(obj(f"Bar{k}", top(0, y + 3, 320, 24), bind=f"slider0{k}",
-                        image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 4,
-                               "raycast": False},
-                        slider={"value": 0, "min": 0, "max": 1, "fill": [43, 140, 87, 255]}))
-        kids.append(label(f"Count{k}", top(190, y, 50, 30), "0", 18, bind=f"text{k}",
-                          bold=True))
+        # The bar is only its fill; the count rides at the fill's end, on the fill.
+        kids.append(obj(f"Bar{k}", top(18, y + 2, 356, 26), bind=f"slider0{k}",
+                        image={"color": [0, 0, 0, 0], "raycast": False},
+                        slider={"value": 0, "min": 0, "max": 1, "fill": BUTTON_GREEN},
+                        children=[label(f"Count{k}", stretch(), "0", 16, bind=f"text{k}",
+                                        bold=True, align="right")]))
     p = panel("StatPanel", "statPanel", 460, 440, kids, image_bind="statPanelImage")
     p["scripts"] = ["Stats"]
     return p
 
 
 def calendar():
-    return obj("Calendar", center(0, 0, 520, 720), bind="Calendar", active=False, children=[
+    return obj("Calendar", center(0, 0, 520, 540), bind="Calendar", active=False, children=[
         obj("Background", stretch(), image={"color": DARK_TILE, "shape": "rounded", "radius": 18},
             bind="bookIm"),
         label("Title", top(0, 16, 300, 40), "", 26, bind="bookText"),
@@ -303,33 +372,38 @@ def star_panel():
     stars = []
     for i in range(1, 6):
         x = -120 + (i - 1) * 60
-        stars.append(obj(f"Star{i}", top(x, 110, 52, 52), button={"onClick": f"Ohodnotit{i}"},
+        stars.append(obj(f"Star{i}", top(x, 200, 52, 52), button={"onClick": f"Ohodnotit{i}"},
                          image={"color": [0, 0, 0, 0]}, children=[
             label("Gold", stretch(), ICON["star"], 34, color=[234, 197, 35, 255], font="icons"),
             obj("Cover", stretch(), bind=f"StarIm{i}",
                 image={"color": DARK_TILE, "shape": "rounded", "radius": 8, "raycast": False},
                 children=[label("Empty", stretch(), ICON["star_o"], 34,
-                                color=[150, 150, 150, 255], font="icons")]),
+                                color=[128, 128, 128, 255], font="icons")]),
         ]))
-    return panel("StarPanel", "StarPanel", 440, 320, [
-        close_button("CloseRate", "StarExit", 440),
-        label("Title", top(0, 30, 360, 36), "", 24, bind="StartText1", bold=True),
-        label("Subtitle", top(0, 66, 360, 30), "", 18, bind="StartText2"),
+    # Its own card over the dimmed game-over panel, as large as that panel so nothing of it
+    # shows half covered.
+    return card_panel("StarPanel", "StarPanel", 460, 530, [
+        close_button("CloseRate", "StarExit", 460),
+        label("Icon", top(0, 50, 80, 70), ICON["star"], 56, color=[234, 197, 35, 255],
+              font="icons"),
+        label("Title", top(0, 130, 400, 40), "", 26, bind="StartText1", bold=True),
+        label("Subtitle", top(0, 166, 400, 30), "", 20, bind="StartText2"),
     ] + stars + [
-        obj("RateButton", top(0, 200, 220, 56), bind="rateBtn",
+        obj("RateButton", top(0, 300, 220, 56), bind="rateBtn",
             button={"onClick": "RateApp", "interactable": False},
-            image={"color": [43, 140, 87, 255], "shape": "rounded", "radius": 12},
-            children=[label("T", stretch(), "OK", 22, bold=True)]),
+            image={"color": BUTTON_GREEN, "shape": "rounded", "radius": 12},
+            children=[label("T", stretch(), "OK", 22, bind="rateText", bold=True)]),
     ], image_bind="RateIm")
 
 
 def notice(name, bind, close_op, cz_text):
-    return panel(name, bind, 440, 260, [
-        label("Text", top(0, 40, 380, 140), cz_text, 20),
-        obj("OK", bottom(0, 20, 160, 50), button={"onClick": close_op},
-            image={"color": [43, 140, 87, 255], "shape": "rounded", "radius": 10},
-            children=[label("T", stretch(), "OK", 22, bold=True)]),
-    ], animator=False)
+    # In the theme's colours; no backdrop, so the game stays playable around it.
+    return panel(name, bind, 440, 280, [
+        label("Text", top(0, 30, 380, 150), cz_text, 21, bind=f"{bind}Text"),
+        obj("OK", bottom(0, 24, 160, 52), button={"onClick": close_op},
+            image={"color": BUTTON_GREEN, "shape": "rounded", "radius": 10},
+            children=[label("T", stretch(), "OK", 22, bind=f"{bind}Ok", bold=True)]),
+    ], image_bind=f"{bind}Im", animator=False)
 
 
 def not_in_list():
@@ -341,13 +415,15 @@ def not_in_list():
 
 
 def layout():
-    panel_all = obj("PanelAll", stretch(), bind="PanelAll", children=[
-        top_bar(),
-        label("DayLabel", top(0, 66, 400, 54), "", 20, bind="textDay"),
-        board(),
-        keyboards(),
-        not_in_list(),
-    ])
+    # The column stays on screen when the shift for the screen's shape moves it up, and keeps
+    # a phone's shape on wide screens.
+    panel_all = obj("PanelAll", stretch(), bind="PanelAll", keepInside=True,
+                    maxAspect=COLUMN[0] / COLUMN[1], scaler={"reference": COLUMN}, children=[
+                        top_bar(),
+                        label("DayLabel", top(0, 66, 400, 54), "", 20, bind="textDay"),
+                        board(not_in_list()),
+                        keyboards(),
+                    ])
     root = obj("Canvas", stretch(), tag="Player", bind="canvasScaler",
                scaler={"reference": [600, 600]}, children=[
                    obj("Main Camera", stretch(), bind="cam", camera=[50, 63, 75, 255]),
@@ -359,9 +435,11 @@ def layout():
                    game_over_panel(), stat_panel(), help_panel(), menu_panel(), calendar(),
                    star_panel(),
                    notice("VaskaFix", "VaskaFix", "VaskaClosePanel",
-                          "Slovo dne 457 bylo opraveno: hru jsme vám vrátili."),
+                          "Opravili jsme slovo jednoho z dřívějších dnů. Ten den si můžete "
+                          "zahrát znovu z kalendáře."),
                    notice("SypkaFix", "SypkaFix", "SypkaClosePanel",
-                          "Některá slova dnů jsme opravili: ty dny můžete hrát znovu."),
+                          "Opravili jsme některá slova dřívějších dnů. Ty dny si můžete "
+                          "zahrát znovu z kalendáře."),
                ])
     return {
         "controller": "Player",
