@@ -1,5 +1,6 @@
 // The desktop painter: the first picture after the daily screen starts (fonts, layout and
-// every text drawn cold), and one frame drawn again at the window's default size.
+// every text drawn cold), and one frame drawn again at the window's default size and at a
+// large phone's.
 #include <benchmark/benchmark.h>
 
 #include "bench/Rig.h"
@@ -25,8 +26,9 @@ BENCHMARK(FirstPicture)->Unit(benchmark::kMillisecond);
 
 // Two scored rows, a third being typed, the keyboard coloured: a typical board.
 void PaintFrame(benchmark::State& state) {
+    const auto w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     kv::bench::Rig rig;
-    rig.device.setSize(kW, kH);
+    rig.device.setSize(w, h);
     kv::Painter painter;
     rig.app.start(1);
     for (const char* word : {"CRANE", "SLOTH"}) {
@@ -39,12 +41,12 @@ void PaintFrame(benchmark::State& state) {
     rig.frames(30);
     kv::Screen& screen = *rig.app.screen();
     rig.app.layout();
-    painter.paint(screen, kW, kH);
+    painter.paint(screen, w, h);
     for (auto _ : state) {
-        painter.paint(screen, kW, kH);
+        painter.paint(screen, w, h);
         benchmark::DoNotOptimize(painter.frame());
     }
 }
-BENCHMARK(PaintFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintFrame)->Args({kW, kH})->Args({1080, 2400})->Unit(benchmark::kMillisecond);
 
 }  // namespace

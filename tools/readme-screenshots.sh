@@ -9,7 +9,7 @@ play() {  # $1 theme (1 dark, 0 light), $2 file, then extra commands
     shift 2
     {
         echo "${day[*]}"
-        echo "screen-size 480 900"
+        echo "screen-size ${size:-480 900}"
         echo "set-int firstStart 1"
         echo "set-int dark $dark"
         echo "load 1"
@@ -21,7 +21,11 @@ play() {  # $1 theme (1 dark, 0 light), $2 file, then extra commands
 mid=("type CRANE" "press Enter" "wait 1.2" "type SLOTH" "press Enter" "wait 1.2" "type SPI")
 play 1 docs/dark.png "${mid[@]}"
 play 0 docs/light.png "${mid[@]}"
-play 1 docs/stats.png "set-float playedGames 12" "set-float winGames 10" "set-int maxScore 4" \
-    "set-int maxStreak 6" "set-int score2 1" "set-int score3 4" "set-int score4 3" \
-    "set-int score5 2" "call OpenStats" "wait 0.5"
+stats=("set-float playedGames 12" "set-float winGames 10" "set-int maxScore 4"
+    "set-int maxStreak 6" "set-int score2 1" "set-int score3 4" "set-int score4 3"
+    "set-int score5 2" "call OpenStats" "wait 0.5")
+play 1 docs/stats.png "${stats[@]}"
+play 0 docs/stats-light.png "${stats[@]}"
 play 1 docs/help.png "call OpenHelp" "wait 0.5"
+play 0 docs/menu-light.png "call OpenMenu" "wait 0.5"
+size="1600 900" play 1 docs/landscape.png "${mid[@]}"
