@@ -7,6 +7,32 @@
 
 namespace kv {
 
+namespace {
+
+// A script's view of the layout's bindings: its fields are "Kind.field".
+class ScriptBinder : public Binder {
+  public:
+    ScriptBinder(Binder& layout, std::string kind) : layout_(layout), prefix_(kind + ".") {}
+    Object* object(std::string_view field) override {
+        return layout_.object(prefix_ + std::string(field));
+    }
+    std::vector<Object*> objects(std::string_view field, std::size_t count) override {
+        return layout_.objects(prefix_ + std::string(field), count);
+    }
+    std::string text(std::string_view field) override {
+        return layout_.text(prefix_ + std::string(field));
+    }
+    double number(std::string_view field) override {
+        return layout_.number(prefix_ + std::string(field));
+    }
+
+  private:
+    Binder& layout_;
+    std::string prefix_;
+};
+
+}  // namespace
+
 struct App::Live {
     Screen screen;
     Scheduler scheduler;
@@ -69,9 +95,10 @@ std::unique_ptr<App::Live> App::make(int n) {
         throw LayoutError("screen " + std::to_string(n) + " is not in the screen list");
     auto live = std::make_unique<Live>(platform_, services_.log);
     ScreenContext& ctx = live->ctx;
-    LoadedLayout loaded = loadLayout(
-        layoutDir_ + "/" + file, [&ctx](std::string_view name) { return makeScript(name, ctx); });
+    ScriptFactory scripts = [&ctx](std::string_view name) { return makeScript(name, ctx); };
+    LoadedLayout loaded = loadLayout(layoutDir_ + "/" + file, scripts);
     Screen& screen = live->screen;
+    screen.makeScript = scripts;
     screen.number = n;
     screen.root = std::move(loaded.root);
     screen.templates = std::move(loaded.templates);
@@ -84,6 +111,12 @@ std::unique_ptr<App::Live> App::make(int n) {
     live->controller = makeController(loaded.controller, ctx, *loaded.binder);
     if (!live->controller)
         throw LayoutError("layout " + loaded.file + ": unknown controller " + loaded.controller);
+    screen.forEach([&](Object& o) {
+        for (std::size_t i = 0; i < o.scripts.size() && i < o.scriptNames.size(); ++i) {
+            ScriptBinder b(*loaded.binder, o.scriptNames[i]);
+            o.scripts[i]->bind(b);
+        }
+    });
     loaded.binder->finish();
     screen.controller = live->controller.get();
     return live;
@@ -97,10 +130,10 @@ void App::start(int n) {
     built_.reset();
     live_ = std::move(live);  // the old screen ends: its routines and pending calls go with it
     live_->controller->Start();
-    live_->screen.forEach([](Object& o) {
-        for (auto& s : o.scripts)
-            s->Start();
-    });
+    // Scripts start as their objects are first shown: those shown now start here, those of a
+    // hidden panel when it opens.
+    live_->screen.live = true;
+    live_->screen.activated(*live_->screen.root);
     layout();
     services_.store.commit();
 }
@@ -120,6 +153,7 @@ void App::frame(double dt) {
         l.scheduler.runDueCalls();
         l.scheduler.resumeRoutines();
         if (l.controller) l.controller->Update();
+        l.screen.updateScripts();
         l.scheduler.endOfFrame();
     }
     services_.store.commit();

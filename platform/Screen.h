@@ -63,6 +63,10 @@ struct Animator {
 
 struct ScrollView {
     float offset = 0;  // content scrolled up by this many units
+    // While enabled, the player can scroll and each layout pass settles the offset within the
+    // content (a content moved far off comes back to its nearest end).
+    bool enabled = true;
+    float maxOffset = 0;  // how far the content can scroll, from the last layout pass
 };
 
 struct GridLayout {
@@ -70,6 +74,7 @@ struct GridLayout {
     Vec2 spacing{0, 0};
     int columns = 7;
     bool fitHeight = false;  // size-to-content: the object grows to hold its rows
+    bool enabled = true;     // off: the children keep their own placement
 };
 
 // On the root or on any object below it: the object's children are laid out in units of
@@ -80,15 +85,34 @@ struct Scaler {
 };
 
 class Object;
+class Binder;
 
-// A script component on an object (an on-screen key, a calendar cell).
+// A script component on an object (an on-screen key, a calendar cell, the calendar grid).
 class Behaviour {
   public:
     virtual ~Behaviour() = default;
+    // Once, the first time the object is active in the hierarchy (at the screen's start, or
+    // when it is first shown), before its first OnEnable.
     virtual void Start() {}
-    // Operations bound to the object's own button.
+    // Each time the object becomes active in the hierarchy: shown itself or through a parent,
+    // or made from a template while its parent is shown.
+    virtual void OnEnable() {}
+    // Every frame after the controller's, for scripts that set `wantsUpdate` and are started.
+    virtual void Update() {}
+    // Operations bound to the object's own button, or called by name.
     virtual bool call(std::string_view /*operation*/) { return false; }
+    // The layout's fields of this kind of script ("Spawner.calYear" binds calYear), when the
+    // screen is built; a template's copies bind nothing.
+    virtual void bind(Binder& /*layout*/) {}
+    // For the driver and tests: a field by name, an object or plain text.
+    virtual Object* boundObject(std::string_view /*field*/) const { return nullptr; }
+    virtual std::optional<std::string> plainField(std::string_view /*field*/) const {
+        return std::nullopt;
+    }
+
     Object* object = nullptr;
+    bool started = false;
+    bool wantsUpdate = false;
 };
 
 class Screen;
@@ -103,6 +127,9 @@ class Object {
     std::array<float, 4> anchor{0.5f, 0.5f, 0.5f, 0.5f};  // minX, minY, maxX, maxY
     Vec2 position;
     Vec2 size{100, 100};
+    // About the object's centre, the object and everything in it; a zero makes them vanish
+    // (neither drawn nor tapped). Unequal factors scale by the smaller.
+    Vec2 scale{1, 1};
     // Trimmed to the parent's rectangle, so moving the object never pushes it off the parent.
     bool keepInside = false;
     // Width at most maxAspect times the height (narrowed about its centre); 0 leaves it be.
@@ -220,9 +247,28 @@ class Screen {
         std::string trigger;
     };
     std::vector<Fired> fired;
+
+    // Makes the scripts of template copies; set by the app.
+    std::function<std::unique_ptr<Behaviour>(std::string_view kind)> makeScript;
+    // A copy of the template `name` as the last child of `parent`, its scripts made; they start
+    // (and are enabled) at once when the parent is shown. Null when there is no such template
+    // or a script kind is unknown.
+    Object* instantiate(std::string_view name, Object& parent);
+    // Set once the controller has started: from then on, objects that become active start and
+    // enable their scripts.
+    bool live = false;
+    // `o` has just become active in the hierarchy: start and enable the scripts of it and of
+    // everything shown below it, in draw order.
+    void activated(Object& o);
+    // The per-frame work of the started scripts that asked for it.
+    void updateScripts();
+
     bool dirty = true;  // something changed since the last draw
     float scale = 1;    // the root's pixels per layout unit (an object's own: Object::unit)
     double time = 0;    // screen time, for animations
+
+  private:
+    std::vector<Behaviour*> updating_;
 };
 
 // Places every object for a screen of w x h pixels (fills Object::world, Object::unit and

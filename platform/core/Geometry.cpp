@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Screen.h"
 
@@ -46,42 +47,64 @@ bool scaledSpace(const Object& o, Space& space, Rect& inner) {
 
 void layoutObject(Object& o, const Rect& self, const Space& space);
 
+// Size-to-content: a grid grows to hold its shown rows.
+void fitGrid(Object& c, const Rect& parent) {
+    const GridLayout& g = *c.grid;
+    int n = 0;
+    for (auto& gc : c.children)
+        n += gc->activeSelf() ? 1 : 0;
+    int rows = (n + g.columns - 1) / g.columns;
+    float h = static_cast<float>(rows) * g.cell.y +
+              static_cast<float>(std::max(0, rows - 1)) * g.spacing.y;
+    c.size.y = h - (c.anchor[3] - c.anchor[1]) * parent.h;
+}
+
 void layoutInside(Object& o, const Rect& self, const Space& space) {
-    float shift = o.scroll ? o.scroll->offset : 0;
-    if (o.grid) {
+    if (o.grid && o.grid->enabled) {
         const GridLayout& g = *o.grid;
         int i = 0;
         for (auto& c : o.children) {
             if (!c->activeSelf()) continue;
             int col = i % g.columns, row = i / g.columns;
             Rect r{self.x + static_cast<float>(col) * (g.cell.x + g.spacing.x),
-                   self.y + static_cast<float>(row) * (g.cell.y + g.spacing.y) - shift, g.cell.x,
-                   g.cell.y};
+                   self.y + static_cast<float>(row) * (g.cell.y + g.spacing.y), g.cell.x, g.cell.y};
             layoutObject(*c, r, space);
             ++i;
         }
         return;
     }
+    std::vector<Rect> rects;
+    rects.reserve(o.children.size());
+    float bottom = self.y;
     for (auto& c : o.children) {
-        Rect r = place(*c, self);
-        r.y -= shift;
-        // Size-to-content: a grid grows to hold its rows.
-        if (c->grid && c->grid->fitHeight) {
-            int n = 0;
-            for (auto& gc : c->children)
-                n += gc->activeSelf() ? 1 : 0;
-            int rows = (n + c->grid->columns - 1) / c->grid->columns;
-            float h = static_cast<float>(rows) * c->grid->cell.y +
-                      static_cast<float>(std::max(0, rows - 1)) * c->grid->spacing.y;
-            c->size.y = h - (c->anchor[3] - c->anchor[1]) * self.h;
-            r = place(*c, self);
-            r.y -= shift;
-        }
-        layoutObject(*c, r, space);
+        if (c->grid && c->grid->enabled && c->grid->fitHeight) fitGrid(*c, self);
+        rects.push_back(place(*c, self));
+        if (c->activeSelf()) bottom = std::max(bottom, rects.back().y + rects.back().h);
+    }
+    float shift = 0;
+    if (o.scroll) {
+        ScrollView& sv = *o.scroll;
+        // The content scrolls from its top (offset 0) until its bottom meets the view's.
+        sv.maxOffset = std::max(0.0f, bottom - (self.y + self.h));
+        if (sv.enabled) sv.offset = std::clamp(sv.offset, 0.0f, sv.maxOffset);
+        shift = sv.offset;
+    }
+    for (std::size_t i = 0; i < o.children.size(); ++i) {
+        rects[i].y -= shift;
+        layoutObject(*o.children[i], rects[i], space);
     }
 }
 
-void layoutObject(Object& o, const Rect& self, const Space& space) {
+void layoutObject(Object& o, const Rect& self, const Space& outer) {
+    Space space = outer;
+    const float k = std::min(o.scale.x, o.scale.y);
+    if (k != 1) {
+        // About the object's centre: a point p of the outer space lands at c + (p - c) * k.
+        float cx = outer.x + (self.x + self.w / 2) * outer.scale;
+        float cy = outer.y + (self.y + self.h / 2) * outer.scale;
+        float kk = std::max(0.0f, k);
+        space = {cx + (outer.x - cx) * kk, cy + (outer.y - cy) * kk, outer.scale * kk};
+    }
     o.world = {space.x + self.x * space.scale, space.y + self.y * space.scale, self.w * space.scale,
                self.h * space.scale};
     o.unit = space.scale;

@@ -103,6 +103,8 @@ struct Parser {
                 o->position = vec(v, w);
             } else if (k == "size") {
                 o->size = vec(v, w);
+            } else if (k == "scale") {
+                o->scale = vec(v, w);
             } else if (k == "keepInside") {
                 o->keepInside = flag(v, w);
             } else if (k == "maxAspect") {
@@ -151,7 +153,13 @@ struct Parser {
                     a.animations[t.key()] = str(t.value(), w + "." + t.key());
                 o->animator = a;
             } else if (k == "scroll") {
-                o->scroll = ScrollView{};
+                ScrollView sv;
+                if (v.is_object()) {
+                    if (v.contains("enabled")) sv.enabled = flag(v["enabled"], w + ".enabled");
+                } else if (!v.is_boolean() || !v.get<bool>()) {
+                    fail(w, "expected true or {\"enabled\": ...}");
+                }
+                o->scroll = sv;
             } else if (k == "grid") {
                 GridLayout g;
                 if (!v.is_object()) fail(w, "expected an object");
@@ -159,6 +167,7 @@ struct Parser {
                 if (v.contains("spacing")) g.spacing = vec(v["spacing"], w + ".spacing");
                 if (v.contains("columns")) g.columns = static_cast<int>(num(v["columns"], w));
                 if (v.contains("fitHeight")) g.fitHeight = flag(v["fitHeight"], w + ".fitHeight");
+                if (v.contains("enabled")) g.enabled = flag(v["enabled"], w + ".enabled");
                 if (g.columns < 1) fail(w, "columns must be at least 1");
                 o->grid = g;
             } else if (k == "scaler") {

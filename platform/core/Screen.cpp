@@ -11,7 +11,9 @@ bool Object::activeInHierarchy() const {
 void Object::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
-    if (screen) screen->dirty = true;
+    if (!screen) return;
+    screen->dirty = true;
+    if (on && screen->live && activeInHierarchy()) screen->activated(*this);
 }
 
 Object* Object::child(std::string_view childName) const {
@@ -65,6 +67,7 @@ std::unique_ptr<Object> Object::clone() const {
     o->anchor = anchor;
     o->position = position;
     o->size = size;
+    o->scale = scale;
     o->keepInside = keepInside;
     o->maxAspect = maxAspect;
     o->text = text;
@@ -131,6 +134,54 @@ Object* Screen::buttonAt(float x, float y) const {
     while (hit && !hit->button)
         hit = hit->parent;
     return hit;
+}
+
+void Screen::activated(Object& o) {
+    if (!o.activeSelf()) return;
+    for (auto& s : o.scripts) {
+        if (!s->started) {
+            s->started = true;
+            s->Start();
+            if (s->wantsUpdate) updating_.push_back(s.get());
+        }
+        s->OnEnable();
+    }
+    // By index: a script may add children (a grid making its cells) while this runs.
+    for (std::size_t i = 0; i < o.children.size(); ++i)
+        activated(*o.children[i]);
+}
+
+void Screen::updateScripts() {
+    // By index: a script's update may start another script.
+    for (std::size_t i = 0; i < updating_.size(); ++i) {
+        Behaviour* s = updating_[i];
+        if (s->object && s->object->activeInHierarchy()) s->Update();
+    }
+}
+
+Object* Screen::instantiate(std::string_view name, Object& parent) {
+    auto it = templates.find(std::string(name));
+    if (it == templates.end() || !makeScript) return nullptr;
+    std::unique_ptr<Object> copy = it->second->clone();
+    bool made = true;
+    std::function<void(Object&)> make = [&](Object& o) {
+        for (const auto& kind : o.scriptNames) {
+            auto s = makeScript(kind);
+            if (!s) {
+                made = false;
+                return;
+            }
+            s->object = &o;
+            o.scripts.push_back(std::move(s));
+        }
+        for (auto& c : o.children)
+            make(*c);
+    };
+    make(*copy);
+    if (!made) return nullptr;
+    Object* added = parent.addChild(std::move(copy));
+    if (live && added->activeInHierarchy()) activated(*added);
+    return added;
 }
 
 }  // namespace kv

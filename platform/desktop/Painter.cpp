@@ -429,6 +429,7 @@ Rect boundsOf(const Object& o) {
 
 void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
     if (!o.activeSelf() && !force) return;
+    if (o.scale.x <= 0 || o.scale.y <= 0) return;  // scaled to nothing: neither it nor its children
     Draw d = parent;
     d.textRight = -1;
     const Screen& screen = *parent.screen;

@@ -346,9 +346,7 @@ def stat_panel():
                         slider={"value": 0, "min": 0, "max": 1, "fill": BUTTON_GREEN},
                         children=[label(f"Count{k}", stretch(), "0", 16, bind=f"text{k}",
                                         bold=True, align="right")]))
-    p = panel("StatPanel", "statPanel", 460, 440, kids, image_bind="statPanelImage")
-    p["scripts"] = ["Stats"]
-    return p
+    return panel("StatPanel", "statPanel", 460, 440, kids, image_bind="statPanelImage")
 
 
 def calendar():
@@ -424,7 +422,8 @@ def layout():
                         board(not_in_list()),
                         keyboards(),
                     ])
-    root = obj("Canvas", stretch(), tag="Player", bind="canvasScaler",
+    # The diagnostic Stats script sits on the root, so it runs as the screen starts.
+    root = obj("Canvas", stretch(), tag="Player", bind="canvasScaler", scripts=["Stats"],
                scaler={"reference": [600, 600]}, children=[
                    obj("Main Camera", stretch(), bind="cam", camera=[50, 63, 75, 255]),
                    panel_all,
