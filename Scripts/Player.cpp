@@ -100,6 +100,7 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         sliders[i] = bind(b, "slider0" + std::to_string(i + 1));
     keyboardCz = bind(b, "keyboardCz");
     keyboardEn = bind(b, "keyboardEn");
+    loadingScreen = bind(b, "loadingScreen");
     for (const char* name : kThemed)
         bind(b, name);
     for (const char* name : kOwnLabels)
@@ -152,6 +153,12 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     publish("GdprOff", [this] { GdprOff(); });
     publish("VaskaClosePanel", [this] { VaskaClosePanel(); });
     publish("SypkaClosePanel", [this] { SypkaClosePanel(); });
+    publish("OpenCalendar", [this] { OpenCalendar(); });
+    publish("CloseCalendar", [this] { CloseCalendar(); });
+    publish("ToLevelNext", [this] { ToLevelNext(); });
+    publish("ToLevelBefore", [this] { ToLevelBefore(); });
+    publish("DnesniSlovo", [this] { DnesniSlovo(); });
+    publish("AddSlovo", [this] { AddSlovo(); });
     publish("Oprava", [this] { Oprava(); });
     publish("OpravaVaska", [this] { OpravaVaska(); });
     publish("OpravaSypat", [this] { OpravaSypat(); });
@@ -212,6 +219,12 @@ std::string Player::dayRowKey(int n) const {
 }
 std::string Player::dayResultKey() const {
     return keys::dayResult(slovo, czechDays_);
+}
+std::string Player::dayRowKeyOf(int n, int day) const {
+    return keys::dayRow(n, day, czechDays_);
+}
+std::string Player::dayResultKeyOf(int day) const {
+    return keys::dayResult(day, czechDays_);
 }
 
 int Player::dayNumber(const DateTime& date, int current) {

@@ -96,6 +96,28 @@ class Player : public Controller {
     void VaskaClosePanel();
     void SypkaClosePanel();
 
+    // The archive calendar and moving between days.
+    void OpenCalendar();
+    Routine OpenCal();
+    void CloseCalendar();
+    Routine CloseCal();
+    void ToLevelNext();
+    void ToLevelBefore();
+    void DnesniSlovo();
+    void AddSlovo();
+    // What the day switch of a calendar cell shares with the day moves. The gate: "pouzejednou"
+    // and the keyboard blocker by whether `day` has a result.
+    void finishedDayGate(int day);
+    // Clears the board for `slovo`, or rebuilds its stored rows ("try" first).
+    void restoreDay();
+    void setKeyBlocker(bool shown);
+    // The word of a day: its entry of the daily list, going round the list past its end; ""
+    // when the list has no word for it.
+    std::string answerFor(int day);
+    // A per-day key of any day, in the language of the loaded lists.
+    std::string dayRowKeyOf(int n, int day) const;
+    std::string dayResultKeyOf(int day) const;
+
     // Day number from the local date by the day-number rule; `current` when the year is
     // before the first day.
     static int dayNumber(const DateTime& date, int current);
@@ -140,10 +162,10 @@ class Player : public Controller {
     SettingsStore& store() const { return ctx_.platform.store; }
     Log& log() const { return ctx_.platform.log; }
     bool czech() const;
+    void dayMove(int step);  // ToLevelNext, ToLevelBefore
     // The per-day keys of the day on screen, in the language its word lists were loaded in.
     std::string dayRowKey(int n) const;
     std::string dayResultKey() const;
-    std::string answerFor(int day);
     bool scorable(const std::string& wordle, const std::string& typed) const;
     std::pair<Color, Color> choose(const std::vector<std::string>& answer,
                                    const std::vector<std::string>& guess,
@@ -192,6 +214,7 @@ class Player : public Controller {
     std::array<Object*, 6> sliders{};
     Object* keyboardCz = nullptr;
     Object* keyboardEn = nullptr;
+    Object* loadingScreen = nullptr;
 };
 
 // Small helpers shared by the controllers: each marks the screen for a redraw on change.

@@ -366,6 +366,12 @@ def calendar():
     ])
 
 
+def loading_cover():
+    """Shown for the moment the calendar opens or closes; it takes the taps meanwhile."""
+    return obj("LoadingCover", stretch(), bind="loadingScreen", active=False,
+               image={"color": [0, 0, 0, 0]})
+
+
 def star_panel():
     stars = []
     for i in range(1, 6):
@@ -432,7 +438,7 @@ def layout():
                    obj("Overlay", stretch(), bind="trans",
                        image={"color": [20, 20, 20, 0], "raycast": False}),
                    game_over_panel(), stat_panel(), help_panel(), menu_panel(), calendar(),
-                   star_panel(),
+                   loading_cover(), star_panel(),
                    notice("VaskaFix", "VaskaFix", "VaskaClosePanel",
                           "Opravili jsme slovo jednoho z dřívějších dnů. Ten den si můžete "
                           "zahrát znovu z kalendáře."),
