@@ -401,8 +401,11 @@ def star_panel():
 
 
 def notice(name, bind, close_op, cz_text):
-    # In the theme's colours; no backdrop, so the game stays playable around it.
+    # In the theme's colours; no backdrop, so the game stays playable around it, and an edge
+    # so a light card stands out on the light board.
     return panel(name, bind, 440, 280, [
+        obj("Edge", stretch(), image={"color": [150, 150, 150, 255], "shape": "frame",
+                                      "radius": 18, "border": 2, "raycast": False}),
         label("Text", top(0, 30, 380, 150), cz_text, 21, bind=f"{bind}Text"),
         obj("OK", bottom(0, 24, 160, 52), button={"onClick": close_op},
             image={"color": BUTTON_GREEN, "shape": "rounded", "radius": 10},
