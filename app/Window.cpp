@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "app/App.h"
+#include "app/Gesture.h"
 #include "platform/core/FileResources.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/SdlPlatform.h"
@@ -96,6 +98,8 @@ class Loop {
             double now = seconds();
             app_.frame(now - last);
             last = now;
+            // A press on a screen that has since gone does not tap the next one.
+            if (app_.currentScreen() != pressScreen_) gesture_.cancel();
             device_.setBack(false);
             if (device_.quitRequested()) return 0;
 
@@ -170,11 +174,82 @@ class Loop {
             share_.tap(x, y);
             return;
         }
-        if (Screen* s = app_.screen()) {
-            app_.layout();
-            painter_->pressAt(*s, x, y);
-        }
         app_.tap(x, y);
+    }
+
+    // Pixels per window point: more than 1 on a high-density display.
+    float density() const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        float d = ww > 0 ? static_cast<float>(device_.screenWidth()) / static_cast<float>(ww) : 1;
+        return d > 0 ? d : 1;
+    }
+
+    // The screen that pointer input reaches, laid out: the share panel takes it while shown.
+    Screen* pointerScreen() {
+        if (share_.shown()) {
+            share_.layout(device_.screenWidth(), device_.screenHeight());
+            return &share_.screen();
+        }
+        app_.layout();
+        return app_.screen();
+    }
+
+    // Whether the followed pointer is still held: a release lost to another window would
+    // otherwise spoil every later press as a second pointer.
+    bool stillDown(const Gesture::Pointer& p) const {
+        if (p == kMouse) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+        int n = SDL_GetNumTouchFingers(p.device);
+        for (int i = 0; i < n; ++i)
+            if (const SDL_Finger* f = SDL_GetTouchFinger(p.device, i); f && f->id == p.id)
+                return true;
+        return false;
+    }
+
+    void pointerDown(Gesture::Pointer p, float x, float y) {
+        if (gesture_.following() && !(p == gesture_.pointer()) && !stillDown(gesture_.pointer()))
+            gesture_.cancel();
+        gesture_.setSlop(kSlop * density());
+        if (!gesture_.press(p, x, y)) return;
+        pressScreen_ = app_.currentScreen();
+        // The press shows at once; whether it taps is known when it is released.
+        if (!share_.shown())
+            if (Screen* s = pointerScreen()) painter_->pressAt(*s, x, y);
+    }
+
+    void pointerMove(Gesture::Pointer p, float x, float y) {
+        if (!gesture_.following() || !(p == gesture_.pointer())) return;
+        bool couldTap = gesture_.canTap();
+        Screen* s = pointerScreen();
+        gesture_.move(s, p, x, y);
+        // A drag shows no press: the content moving under the press point would light up
+        // whichever button comes there.
+        if (couldTap && !gesture_.canTap() && !share_.shown()) painter_->cancelPress();
+    }
+
+    void pointerUp(Gesture::Pointer p) {
+        if (gesture_.release(p)) tap(gesture_.pressX(), gesture_.pressY());
+    }
+
+    void wheel(const SDL_MouseWheelEvent& w) {
+        if (w.which == SDL_TOUCH_MOUSEID || share_.shown()) return;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        float notches = w.preciseY;
+#else
+        auto notches = static_cast<float>(w.y);
+#endif
+        if (w.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        auto x = static_cast<float>(w.mouseX), y = static_cast<float>(w.mouseY);
+#else
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        auto x = static_cast<float>(mx), y = static_cast<float>(my);
+#endif
+        toPixels(x, y);
+        Screen* s = pointerScreen();
+        // The wheel turned away from the player shows what lies above.
+        if (s) scrollAt(*s, x, y, -notches * kWheelStep * density());
     }
 
     // A physical key presses the on-screen key of that name, so every rule of a tap holds.
@@ -191,17 +266,47 @@ class Loop {
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
+            // Touches arrive as finger events; their mouse copies would count twice.
             case SDL_MOUSEBUTTONDOWN:
-                // Touches arrive as finger events; their mouse copies would tap twice.
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button == SDL_BUTTON_LEFT) {
                     auto x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
                     toPixels(x, y);
-                    tap(x, y);
+                    pointerDown(kMouse, x, y);
+                } else {
+                    gesture_.interrupt();
                 }
                 break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && gesture_.following()) {
+                    auto x = static_cast<float>(e.motion.x), y = static_cast<float>(e.motion.y);
+                    toPixels(x, y);
+                    pointerMove(kMouse, x, y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    pointerUp(kMouse);
+                break;
+            case SDL_MOUSEWHEEL:
+                wheel(e.wheel);
+                break;
+            // Where the mouse is also reported as a finger, that copy would count twice too.
             case SDL_FINGERDOWN:
-                tap(e.tfinger.x * static_cast<float>(device_.screenWidth()),
-                    e.tfinger.y * static_cast<float>(device_.screenHeight()));
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                pointerDown(fingerOf(e.tfinger), fingerX(e.tfinger), fingerY(e.tfinger));
+                break;
+            case SDL_FINGERMOTION:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                pointerMove(fingerOf(e.tfinger), fingerX(e.tfinger), fingerY(e.tfinger));
+                break;
+            case SDL_FINGERUP:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                pointerUp(fingerOf(e.tfinger));
+                break;
+            case SDL_WINDOWEVENT:
+                // A press the window no longer follows cannot end in a tap.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) gesture_.cancel();
                 break;
             case SDL_TEXTINPUT:
                 for (const auto& c : utf8::chars(e.text.text))
@@ -231,6 +336,22 @@ class Loop {
         }
     }
 
+    static Gesture::Pointer fingerOf(const SDL_TouchFingerEvent& f) {
+        return {static_cast<std::int64_t>(f.touchId), static_cast<std::int64_t>(f.fingerId)};
+    }
+    float fingerX(const SDL_TouchFingerEvent& f) const {
+        return f.x * static_cast<float>(device_.screenWidth());
+    }
+    float fingerY(const SDL_TouchFingerEvent& f) const {
+        return f.y * static_cast<float>(device_.screenHeight());
+    }
+
+    // In window points, made pixels by the display's density.
+    static constexpr float kSlop = 10;
+    static constexpr float kWheelStep = 60;
+    // No touch device has this number.
+    static constexpr Gesture::Pointer kMouse{INT64_MIN, 0};
+
     const WindowOptions& options_;
     SDL_Window* window_ = nullptr;
     Painter* painter_ = nullptr;
@@ -242,6 +363,8 @@ class Loop {
     SeededRandom random_;
     SharePanel share_;
     App app_;
+    Gesture gesture_;
+    int pressScreen_ = -1;
 };
 
 // SDL picks a driver that draws nowhere when it finds no display; only a user who names one

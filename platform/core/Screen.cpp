@@ -125,12 +125,22 @@ Object* Screen::shownButton(std::string_view n) const {
     return found;
 }
 
+namespace {
+// The topmost shown object under (x, y) that takes taps, in draw order; what a scroll view
+// has scrolled out of its rectangle is not there to tap, as it is not drawn.
+void hitTest(Object& o, float x, float y, Object*& hit) {
+    if (!o.activeSelf() || o.scale.x <= 0 || o.scale.y <= 0) return;
+    bool takesTaps = o.button || (o.image && o.image->raycast);
+    if (takesTaps && o.world.contains(x, y)) hit = &o;
+    if (o.scroll && !o.world.contains(x, y)) return;
+    for (auto& c : o.children)
+        hitTest(*c, x, y, hit);
+}
+}  // namespace
+
 Object* Screen::buttonAt(float x, float y) const {
     Object* hit = nullptr;
-    forEach([&](Object& o) {
-        bool takesTaps = o.button || (o.image && o.image->raycast);
-        if (takesTaps && o.activeInHierarchy() && o.world.contains(x, y)) hit = &o;
-    });
+    if (root) hitTest(*root, x, y, hit);
     while (hit && !hit->button)
         hit = hit->parent;
     return hit;

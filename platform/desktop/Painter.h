@@ -66,6 +66,8 @@ class Painter {
     // A finger or a click at a pixel, at the screen's time: the button under it is drawn
     // pressed for a moment.
     void pressAt(const Screen& screen, float x, float y);
+    // The press turned into something else (a drag): no button shows pressed.
+    void cancelPress() { pressScreen_ = nullptr; }
 
     // Something on the screen still moves, so the next frame differs from this one.
     bool animating(const Screen& screen) const;
