@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "app/App.h"
 #include "platform/core/FileResources.h"
@@ -118,10 +120,82 @@ class Session {
     void error(const std::string& what) { out_ << "error: " << what << "\n"; }
 
     Object* fieldObject(const std::string& name) {
-        Controller* c = app_->controller();
-        Object* o = c ? c->boundObject(name) : nullptr;
+        Object* o = resolve(name);
         if (!o) error("no field " + name);
         return o;
+    }
+
+    // The first script of that kind on the screen, in draw order.
+    static Behaviour* findScript(Object& o, std::string_view kind) {
+        for (std::size_t i = 0; i < o.scripts.size() && i < o.scriptNames.size(); ++i)
+            if (o.scriptNames[i] == kind) return o.scripts[i].get();
+        for (auto& c : o.children)
+            if (Behaviour* s = findScript(*c, kind)) return s;
+        return nullptr;
+    }
+    Behaviour* script(std::string_view kind) {
+        Screen* sc = app_->screen();
+        return sc && sc->root ? findScript(*sc->root, kind) : nullptr;
+    }
+
+    // The calendar grid's cells, day 1 first; none before the calendar is built.
+    std::vector<std::unique_ptr<Object>>* cells() {
+        Behaviour* s = script("Spawner");
+        return s && s->object ? &s->object->children : nullptr;
+    }
+
+    // "cell[N]" or "cell[last]" (tomorrow's cell): the cell; the rest of the name after it.
+    Object* cellOf(const std::string& name, std::string& rest) {
+        auto close = name.find(']');
+        auto* all = cells();
+        if (name.rfind("cell[", 0) != 0 || close == std::string::npos || !all) return nullptr;
+        rest = name.substr(close + 1);
+        std::string which = name.substr(5, close - 5);
+        if (all->empty()) return nullptr;
+        if (which == "last") return all->back().get();
+        int n = 0;
+        if (!parseInt(which, n) || n < 1 || static_cast<std::size_t>(n) > all->size())
+            return nullptr;
+        return (*all)[static_cast<std::size_t>(n - 1)].get();
+    }
+
+    // The script a component path names, and the field after it: "Spawner.rok",
+    // "cell[N].text". Null when the name is a plain controller field.
+    Behaviour* scriptField(const std::string& name, std::string& field, bool& isPath) {
+        isPath = false;
+        if (name.rfind("cell[", 0) == 0) {
+            isPath = true;
+            std::string rest;
+            Object* cell = cellOf(name, rest);
+            if (!cell || rest.size() < 2 || rest[0] != '.') return nullptr;
+            field = rest.substr(1);
+            return findScript(*cell, "Calendar");
+        }
+        auto dot = name.find('.');
+        if (dot == std::string::npos) return nullptr;
+        isPath = true;
+        field = name.substr(dot + 1);
+        return script(name.substr(0, dot));
+    }
+
+    Object* resolve(const std::string& name) {
+        if (name.rfind("cell[", 0) == 0 && name.back() == ']') {
+            std::string rest;
+            Object* cell = cellOf(name, rest);
+            return rest.empty() ? cell : nullptr;
+        }
+        std::string field;
+        bool isPath = false;
+        if (Behaviour* s = scriptField(name, field, isPath)) return s->boundObject(field);
+        if (isPath) return nullptr;
+        Controller* c = app_->controller();
+        if (!c) return nullptr;
+        // The day arrows are the buttons around their themed icons.
+        if (name == "arrowPrev" || name == "arrowNext") {
+            Object* icon = c->boundObject(name == "arrowPrev" ? "beforeIm" : "nextIm");
+            return icon ? icon->parent : nullptr;
+        }
+        return c->boundObject(name);
     }
 
     void step() {
@@ -162,7 +236,14 @@ class Session {
     }
     void press(const std::string& name) {
         Screen* sc = app_->screen();
-        Object* target = sc ? sc->shownButton(name) : nullptr;
+        Object* target = nullptr;
+        if (name.rfind("cell[", 0) == 0 || name.find('.') != std::string::npos ||
+            name == "arrowPrev" || name == "arrowNext") {
+            Object* o = resolve(name);
+            if (o && o->button && o->activeInHierarchy()) target = o;
+        } else {
+            target = sc ? sc->shownButton(name) : nullptr;
+        }
         if (!target) return error("no shown button " + name);
         app_->press(*target);
         if (device_.quitRequested()) quit_ = true;
@@ -172,7 +253,22 @@ class Session {
             press(c);
     }
     void call(const std::string& arg) {
-        if (!app_->controller() || !app_->call(arg)) error("no operation " + arg);
+        std::string op;
+        bool isPath = false;
+        if (Behaviour* s = scriptField(arg, op, isPath)) {
+            if (!s->call(op)) error("no operation " + arg);
+            store_->commit();
+            return;
+        }
+        if (isPath || !app_->controller() || !app_->call(arg)) error("no operation " + arg);
+    }
+    void cellCount(const std::string&) {
+        auto* all = cells();
+        std::size_t shown = 0;
+        if (all)
+            for (const auto& c : *all)
+                shown += c->activeSelf() ? 1 : 0;
+        out_ << (all ? all->size() : 0) << " " << shown << "\n";
     }
     void back(const std::string&) { device_.setBack(true); }
     void culture(const std::string& arg) {
@@ -286,7 +382,13 @@ class Session {
     }
     void field(const std::string& arg) {
         Controller* c = app_->controller();
-        auto v = c ? c->plainField(arg) : std::nullopt;
+        std::string name;
+        bool isPath = false;
+        std::optional<std::string> v;
+        if (Behaviour* s = scriptField(arg, name, isPath))
+            v = s->plainField(name);
+        else if (!isPath && c)
+            v = c->plainField(arg);
         if (!v) return error("no field " + arg);
         out_ << escape(*v) << "\n";
     }
@@ -385,10 +487,14 @@ const Command kCommands[] = {
      &Session::load},
     {"press", "NAME",
      "tap the button of the shown object NAME, as a finger would (keys\n"
-     "are named by their values: A, Č, Backspace, Enter)",
+     "are named by their values: A, Č, Backspace, Enter), or the FIELD\n"
+     "that is a button: cell[N], Spawner.prev, arrowNext",
      &Session::press},
     {"type", "WORD", "press each letter of WORD in turn", &Session::type},
-    {"call", "OPERATION", "run a public operation of the current controller", &Session::call},
+    {"call", "OPERATION",
+     "run a public operation of the current controller, or one of a\n"
+     "script: Spawner.PrevWords, cell[N].GoToLevel",
+     &Session::call},
     {"back", "", "press the back key during the next frame", &Session::back},
     {"culture", "CODE", "the device's culture for number formats: cs-CZ, en-US, ...",
      &Session::culture},
@@ -417,8 +523,11 @@ const Command kCommands[] = {
     {"interactable", "FIELD", "1 or 0", &Session::interactable},
     {"value", "FIELD", "", &Session::value},
     {"sprite", "FIELD", "a slider's value; an image's sprite name", &Session::sprite},
-    {"field", "NAME", "a plain controller field: slovo, gameOver, cas, timer, ...",
+    {"field", "NAME",
+     "a plain field: slovo, gameOver, cas, timer, ...; Class.field of a\n"
+     "script: Spawner.rok, Spawner.slovo2, Spawner.ano, cell[N].c",
      &Session::field},
+    {"cells", "", "the calendar's cells made and cells shown, as two numbers", &Session::cellCount},
     {"triggers", "",
      "animation triggers fired since the last call, \"FIELD TRIGGER\"\n"
      "a line, then \"end\"",
@@ -469,7 +578,13 @@ Unknown commands or fields, and missing arguments, print "error: ..." and the dr
     }
     out += R"(
 FIELD is a controller field name; name[i] is element i of an array field; keyboard[A] is the
-key whose value is A. Texts print on one line, a line break as \n and a backslash as \\.
+key whose value is A. Class.field is a field of the first script of that kind on the screen:
+Spawner.calYear, Spawner.prev, Spawner.next, Spawner.slider, Spawner.loadingScreen. The day
+arrows are arrowPrev and arrowNext, the calendar panel Calendar. cell[N] is the calendar's
+cell of day N (cell[last]: tomorrow's locked cell), with its parts cell[N].text (the day
+number), cell[N].textslovo (the word), cell[N].im and cell[N].im2 (its two colours),
+cell[N].Date and cell[N].Clock.
+Texts print on one line, a line break as \n and a backslash as \\.
 )";
     return out;
 }

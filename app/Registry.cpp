@@ -1,7 +1,9 @@
 #include "app/Registry.h"
 
+#include "Scripts/Calendar.h"
 #include "Scripts/Keyboard.h"
 #include "Scripts/Player.h"
+#include "Scripts/Spawner.h"
 #include "Scripts/Stats.h"
 
 namespace kv {
@@ -15,6 +17,9 @@ std::unique_ptr<Controller> makeController(std::string_view name, ScreenContext&
 std::unique_ptr<Behaviour> makeScript(std::string_view name, ScreenContext& ctx) {
     if (name == "Keyboard") return std::make_unique<Keyboard>(ctx);
     if (name == "Stats") return std::make_unique<Stats>(ctx);
+    if (name == "Spawner") return std::make_unique<Spawner>(ctx);
+    if (name == "Calendar") return std::make_unique<Calendar>(ctx);
+    if (name == "YearButton") return std::make_unique<YearButton>(ctx);
     return nullptr;
 }
 

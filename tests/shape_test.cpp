@@ -55,8 +55,8 @@ struct Screenful {
 // `start` is the size the screen started at, when the window was resized since.
 Screenful measure(Size s, bool czech, Size start = {0, 0}) {
     if (start.w == 0) start = s;
-    std::vector<std::string> header = {"settingIm", "MenuHelp", "logoText",
-                                       "shareIm",   "statIm",   "CalIcon"};
+    std::vector<std::string> header = {"settingIm", "MenuHelp", "logoText", "shareIm",
+                                       "statIm",    "CalIcon",  "beforeIm", "nextIm"};
     std::vector<std::string> tiles, keys;
     for (int n = 1; n <= 6; ++n)
         for (int i = 0; i < 5; ++i)

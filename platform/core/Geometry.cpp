@@ -47,16 +47,15 @@ bool scaledSpace(const Object& o, Space& space, Rect& inner) {
 
 void layoutObject(Object& o, const Rect& self, const Space& space);
 
-// Size-to-content: a grid grows to hold its shown rows.
-void fitGrid(Object& c, const Rect& parent) {
+// Size-to-content: the height that holds a grid's shown rows.
+float fittedHeight(const Object& c) {
     const GridLayout& g = *c.grid;
     int n = 0;
     for (auto& gc : c.children)
         n += gc->activeSelf() ? 1 : 0;
     int rows = (n + g.columns - 1) / g.columns;
-    float h = static_cast<float>(rows) * g.cell.y +
-              static_cast<float>(std::max(0, rows - 1)) * g.spacing.y;
-    c.size.y = h - (c.anchor[3] - c.anchor[1]) * parent.h;
+    return static_cast<float>(rows) * g.cell.y +
+           static_cast<float>(std::max(0, rows - 1)) * g.spacing.y;
 }
 
 void layoutInside(Object& o, const Rect& self, const Space& space) {
@@ -77,8 +76,9 @@ void layoutInside(Object& o, const Rect& self, const Space& space) {
     rects.reserve(o.children.size());
     float bottom = self.y;
     for (auto& c : o.children) {
-        if (c->grid && c->grid->enabled && c->grid->fitHeight) fitGrid(*c, self);
         rects.push_back(place(*c, self));
+        // A fitting grid grows down from its top edge, so a page starts at its first row.
+        if (c->grid && c->grid->enabled && c->grid->fitHeight) rects.back().h = fittedHeight(*c);
         if (c->activeSelf()) bottom = std::max(bottom, rects.back().y + rects.back().h);
     }
     float shift = 0;

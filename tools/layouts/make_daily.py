@@ -17,7 +17,7 @@ ICON = {
     "menu": "\uf0c9", "help": "\uf059", "stats": "\uf080", "calendar": "\uf073",
     "share": "\uf1e0", "close": "\uf00d", "star": "\uf005", "left": "\uf053", "right": "\uf054",
     "book": "\uf02d", "contrast": "\uf042", "moon": "\uf186", "star_o": "\uf006",
-    "globe": "\uf0ac", "lock": "\uf023", "invite": "\uf234",
+    "globe": "\uf0ac", "lock": "\uf023", "invite": "\uf234", "clock": "\uf017",
 }
 
 CZ_ROWS = ["ĚŠČŘŽÝÁÍÉÚŮ", "QWERTZUIOPÓ", "ASDFGHJKLĎŤ", "YXCVBNMŇ"]
@@ -213,14 +213,15 @@ def top_bar():
                     icon_bind="settingIm"),
         icon_button("HelpButton", center(-192, 0, 52, 52), "help", "OpenHelp",
                     icon_bind="MenuHelp"),
-        label("Logo", center(0, 0, 200, 56), "KVELMO", 36, bind="logoText", bold=True),
+        dict(label("Logo", center(0, 0, 200, 56), "KVELMO", 36, bind="logoText", bold=True),
+             tag="Logo", animator={"open2": "pop-flip"}),  # a pop as another day opens
         dict(icon_button("ShareButton", center(134, 0, 52, 52), "share", "Share",
                          bind="shareObj", icon_bind="shareIm"),
              active=False),  # shown when a day ends
         icon_button("StatsButton", center(192, 0, 52, 52), "stats", "OpenStats",
                     icon_bind="statIm"),
-        obj("CalendarIcon", center(250, 0, 52, 52), children=[
-            label("Icon", stretch(), ICON["calendar"], 30, bind="CalIcon", font="icons")]),
+        icon_button("CalendarIcon", center(250, 0, 52, 52), "calendar", "OpenCalendar",
+                    icon_bind="CalIcon"),
     ])
 
 
@@ -349,27 +350,89 @@ def stat_panel():
     return panel("StatPanel", "statPanel", 460, 440, kids, image_bind="statPanelImage")
 
 
+# The calendar's cells: the day number and date, a darker band holding the word of a finished
+# day, and the clock of tomorrow's locked cell. The grid colours them by the day's state.
+CELL = [66, 80]
+CELL_GAP = 4
+COLUMNS = 7  # a week to a row, the year's days in order from January at the top
+
+
+def day_cell(main, band, number, date):
+    clock_badge = [0, 0, 0, 60] if number == WHITE else [0, 0, 0, 30]
+    return obj("Day", stretch(), active=False, scripts=["Calendar"],
+               image={"color": main, "shape": "rounded", "radius": 8},
+               button={"onClick": "GoToLevel"}, children=[
+                   label("Number", top(0, 5, 62, 28), "", 22, color=number, bold=True),
+                   label("Date", top(0, 32, 62, 16), "", 12, color=date),
+                   obj("Band", bottom(0, 4, 58, 22),
+                       image={"color": band, "shape": "rounded", "radius": 5, "raycast": False},
+                       children=[label("Word", stretch(), "", 13, bold=True)]),
+                   # Shown, with its image, on tomorrow's cell only.
+                   obj("Clock", top(0, 31, 24, 24), active=False,
+                       image={"color": clock_badge, "shape": "circle", "enabled": False,
+                              "raycast": False},
+                       text=text(ICON["clock"], 16, color=number, font="icons")),
+               ])
+
+
+def page_button(name, x, glyph, op, bind, icon_bind):
+    """The previous- and next-year buttons; their script hands the press to the grid."""
+    b = icon_button(name, top(x, 14, 48, 48), glyph, op, bind=bind, icon_bind=icon_bind)
+    b["active"] = False
+    b["scripts"] = ["YearButton"]
+    return b
+
+
 def calendar():
-    return obj("Calendar", center(0, 0, 520, 540), bind="Calendar", active=False, children=[
+    grid_w = COLUMNS * CELL[0] + (COLUMNS - 1) * CELL_GAP
+    view_top, view_h, view_w = 70, 388, 500
+    grid = obj("Days", top(0, 0, grid_w, 0), scripts=["Spawner"],
+               grid={"cell": CELL, "spacing": [CELL_GAP, CELL_GAP], "columns": COLUMNS,
+                     "fitHeight": True})
+
+    def wide_button(name, x, op, color, bind):
+        return obj(name, bottom(x, 16, 230, 52), button={"onClick": op},
+                   image={"color": color, "shape": "rounded", "radius": 12},
+                   children=[label("T", stretch(), "", 18, bind=bind, bold=True)])
+
+    return obj("Calendar", center(0, 0, 520, 540), bind=["Calendar", "Spawner.table"],
+               active=False, animator={"open": "fade-scale-in"}, children=[
         obj("Background", stretch(), image={"color": DARK_TILE, "shape": "rounded", "radius": 18},
-            bind="bookIm"),
-        label("Title", top(0, 16, 300, 40), "", 26, bind="bookText"),
-        label("Prev", top(-200, 14, 48, 48), ICON["left"], 28, bind="CalPrev", font="icons"),
-        label("Next", top(200, 14, 48, 48), ICON["right"], 28, bind="CalNext", font="icons"),
-        label("Loading", center(0, 0, 300, 40), "", 22, bind="loadingText"),
-        obj("Arrows", bottom(0, 10, 300, 40), children=[
-            label("Before", center(-60, 0, 48, 40), ICON["left"], 28, bind="beforeIm",
-                  font="icons"),
-            label("After", center(60, 0, 48, 40), ICON["right"], 28, bind="nextIm",
-                  font="icons"),
-        ]),
+            bind="Spawner.background"),
+        label("Book", top(-220, 18, 40, 40), ICON["book"], 24, bind="bookIm", font="icons"),
+        obj("Scroll", top(0, view_top, view_w, view_h), tag="Scroll", scroll=True,
+            image={"color": [0, 0, 0, 0]}, children=[grid]),
+        label("Year", top(0, 14, 160, 48), "", 30, bind=["bookText", "Spawner.calYear"],
+              bold=True),
+        page_button("PrevYear", -120, "left", "PrevWords", "Spawner.prev", "CalPrev"),
+        page_button("NextYear", 120, "right", "NextWords", "Spawner.next", "CalNext"),
+        obj("Close", top(520 / 2 - 38, 18, 40, 40), button={"onClick": "CloseCalendar"},
+            image={"color": [110, 110, 110, 255], "shape": "circle"},
+            children=[label("Icon", stretch(), ICON["close"], 20, font="icons")]),
+        obj("Progress", center(0, 0, 360, 22), tag="SliderWords", scale=[0, 0],
+            image={"color": [0, 0, 0, 0], "raycast": False},
+            slider={"value": 0, "min": 0, "max": 1, "fill": BUTTON_GREEN}),
+        label("Loading", center(0, -40, 360, 36), "", 22,
+              bind=["loadingText", "Spawner.loadingText"]),
+        wide_button("TodayWord", -122, "DnesniSlovo", BUTTON_GREEN, "Spawner.todayText"),
+        wide_button("Suggest", 122, "AddSlovo", [80, 80, 80, 255], "Spawner.suggestText"),
+        loading_cover("PageCover", "Spawner.loadingScreen"),
     ])
 
 
-def loading_cover():
-    """Shown for the moment the calendar opens or closes; it takes the taps meanwhile."""
-    return obj("LoadingCover", stretch(), bind="loadingScreen", active=False,
-               image={"color": [0, 0, 0, 0]})
+def cell_templates():
+    return {
+        "DayCell": day_cell([226, 230, 236, 255], [206, 211, 218, 255], [30, 30, 30, 255],
+                            [80, 80, 80, 255]),
+        "NightCell": day_cell([58, 58, 58, 255], [46, 46, 46, 255], WHITE,
+                              [200, 200, 200, 255]),
+    }
+
+
+def loading_cover(name="LoadingCover", bind="loadingScreen"):
+    """Shown for the moment the calendar opens or closes, or turns a page; it takes the taps
+    meanwhile."""
+    return obj(name, stretch(), bind=bind, active=False, image={"color": [0, 0, 0, 0]})
 
 
 def star_panel():
@@ -428,6 +491,11 @@ def layout():
                     maxAspect=COLUMN[0] / COLUMN[1], scaler={"reference": COLUMN}, children=[
                         top_bar(),
                         label("DayLabel", top(0, 66, 400, 54), "", 20, bind="textDay"),
+                        # The day before and the day after, beside the day's label.
+                        icon_button("DayBefore", top(-230, 69, 48, 48), "left", "ToLevelBefore",
+                                    icon_bind="beforeIm", size=26),
+                        icon_button("DayAfter", top(230, 69, 48, 48), "right", "ToLevelNext",
+                                    icon_bind="nextIm", size=26),
                         board(not_in_list()),
                         keyboards(),
                     ])
@@ -455,8 +523,10 @@ def layout():
             "czDaily": "cs_daily.txt", "czAll": "cs_all.txt",
             "enDaily": "en_daily.txt", "enAll": "en_all.txt",
             "slovo": 1, "darkSprite": "toggle_on", "lightSprite": "toggle_off",
+            "Spawner.dayTemplate": "DayCell", "Spawner.nightTemplate": "NightCell",
         },
         "root": root,
+        "templates": cell_templates(),
     }
 
 

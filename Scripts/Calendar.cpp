@@ -1,0 +1,134 @@
+#include "Scripts/Calendar.h"
+
+#include <charconv>
+
+#include "Scripts/Player.h"
+#include "state/Keys.h"
+
+namespace kv {
+
+namespace {
+
+struct Look {
+    Color main, second;
+};
+
+// The tile palette's colours, and darker shades of them for the band.
+constexpr Look kWon{Color::bytes(43, 140, 87, 255), Color::bytes(33, 110, 67, 255)};
+constexpr Look kWonContrast{Color::bytes(234, 125, 56, 255), Color::bytes(185, 95, 40, 255)};
+constexpr Look kLost{Color::bytes(225, 75, 65, 255), Color::bytes(166, 50, 41, 255)};
+constexpr Look kPlaying{Color::bytes(234, 197, 35, 255), Color::bytes(180, 150, 23, 255)};
+constexpr Look kPlayingContrast{Color::bytes(146, 189, 250, 255), Color::bytes(100, 135, 180, 255)};
+// On the light state colours a dark number reads far better than a white one.
+constexpr Color kInk = Color::bytes(25, 25, 25, 255);
+
+Object* firstTextObject(Object& o) {
+    if (o.text) return &o;
+    for (auto& ch : o.children)
+        if (Object* t = firstTextObject(*ch)) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+int Calendar::dayIn(const std::string& s) {
+    int v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
+}
+
+Player* Calendar::game() const {
+    return dynamic_cast<Player*>(ctx_.screen.controller);
+}
+
+void Calendar::findParts() {
+    text = firstTextObject(*object);
+    textslovo = object->child("Band") ? object->child("Band")->child("Word") : nullptr;
+    im = object->image ? object : nullptr;
+    im2 = object->child("Band");
+}
+
+void Calendar::Start() {
+    findParts();
+}
+
+void Calendar::OnEnable() {
+    ctx_.scheduler.start(Appear());
+}
+
+Routine Calendar::Appear() {
+    // The grid fills in the number after making the cell.
+    co_await EndOfFrame{};
+    if (!text) findParts();
+    c = text ? dayIn(text->text->value) : 0;
+    Player* p = game();
+    if (!p || c < 1) co_return;
+    const std::string word = p->answerFor(c);
+    if (word.empty()) {
+        // A day the list has no word for cannot be opened.
+        setInteractable(object, false);
+        co_return;
+    }
+    SettingsStore& store = ctx_.platform.store;
+    const bool contrast = store.getInt(keys::b, 0) == 1;
+    const int result = store.getInt(p->dayResultKeyOf(c), 0);
+    const Look* look = nullptr;
+    bool finished = true;
+    if (result == 1) {
+        look = contrast ? &kWonContrast : &kWon;
+    } else if (result == 2) {
+        look = &kLost;
+    } else if (!store.getText(p->dayRowKeyOf(1, c), "").empty()) {
+        look = contrast ? &kPlayingContrast : &kPlaying;
+        finished = false;
+    }
+    if (!look) co_return;  // not played: the template's look, or what an earlier run gave it
+    setColor(im, look->main);
+    setColor(im2, look->second);
+    setTextColor(text, kInk);
+    if (Object* date = object->child("Date")) setTextColor(date, kInk);
+    if (finished) setText(textslovo, word);
+}
+
+bool Calendar::call(std::string_view operation) {
+    if (operation != "GoToLevel") return false;
+    GoToLevel();
+    return true;
+}
+
+void Calendar::GoToLevel() {
+    if (!text) findParts();
+    Player* p = game();
+    const int n = text ? dayIn(text->text->value) : 0;
+    if (!p || n < 1) return;
+    const std::string word = p->answerFor(n);
+    if (word.empty()) return;  // no word, no day to open
+    SettingsStore& store = ctx_.platform.store;
+    p->finishedDayGate(n);
+    p->slovo = n;
+    p->ResetTail();
+    store.setText(keys::wordle, word);
+    p->restoreDay();
+    p->setKeyBlocker(false);
+    p->finishedDayGate(n);
+    p->CloseCalendar();
+    if (Object* logo = ctx_.screen.findWithTag("Logo")) logo->fire("open2");
+    // The restore of a finished day schedules its panel: the board shows without it.
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+}
+
+Object* Calendar::boundObject(std::string_view field) const {
+    Object* band = object->child("Band");
+    if (field == "text") return firstTextObject(*object);
+    if (field == "textslovo") return band ? band->child("Word") : nullptr;
+    if (field == "im") return object->image ? object : nullptr;
+    if (field == "im2") return band;
+    return object->child(field);  // "Date", "Clock"
+}
+
+std::optional<std::string> Calendar::plainField(std::string_view field) const {
+    if (field == "c") return std::to_string(c);
+    return std::nullopt;
+}
+
+}  // namespace kv

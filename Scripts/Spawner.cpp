@@ -1,0 +1,244 @@
+#include "Scripts/Spawner.h"
+
+#include <algorithm>
+
+#include "Scripts/Player.h"
+#include "state/Keys.h"
+
+namespace kv {
+
+namespace {
+constexpr int kFirstYear = 2022;
+constexpr int kBatch = 20;
+}  // namespace
+
+Spawner::Spawner(ScreenContext& ctx) : ctx_(ctx) {
+    wantsUpdate = true;
+}
+
+void Spawner::bind(Binder& layout) {
+    loadingScreen = layout.object("loadingScreen");
+    table = layout.object("table");
+    calYear = layout.object("calYear");
+    prev = layout.object("prev");
+    next = layout.object("next");
+    todayText = layout.object("todayText");
+    suggestText = layout.object("suggestText");
+    loadingText = layout.object("loadingText");
+    background = layout.object("background");
+    dayTemplate = layout.text("dayTemplate");
+    nightTemplate = layout.text("nightTemplate");
+}
+
+Player* Spawner::game() const {
+    return dynamic_cast<Player*>(ctx_.screen.controller);
+}
+
+DateTime Spawner::today() const {
+    return ctx_.platform.clock.now();
+}
+
+int Spawner::yearBase(int year) {
+    return static_cast<int>(DateTime{year, 1, 1}.daysSinceEpoch() -
+                            DateTime{kFirstYear, 1, 1}.daysSinceEpoch());
+}
+
+std::string Spawner::dateOf(int day) {
+    DateTime d = DateTime{kFirstYear, 1, 1}.addDays(day - 1);
+    return std::to_string(d.day) + "." + std::to_string(d.month) + "." + std::to_string(d.year);
+}
+
+void Spawner::setYearLabel() {
+    setText(calYear, std::to_string(rok));
+}
+
+void Spawner::Start() {
+    const bool cz = ctx_.platform.store.getText(keys::jazyk, "en") == "cz";
+    setText(todayText, cz ? "DNEŠNÍ SLOVO" : "TODAY'S WORD");
+    setText(suggestText, cz ? "NAVRHNOUT SLOVO" : "SUGGEST A WORD");
+    setText(loadingText, cz ? "Načítání…" : "Loading…");
+
+    player = ctx_.screen.findWithTag("Player");
+    rok = today().year;
+    setYearLabel();
+    ano = false;
+    scrollObj_ = ctx_.screen.findWithTag("Scroll");
+    rect = scrollObj_ && scrollObj_->scroll ? &*scrollObj_->scroll : nullptr;
+    if (rect) rect->enabled = false;
+    if (object->grid) {
+        object->grid->fitHeight = true;
+        object->grid->enabled = true;
+    }
+    sliderObj = ctx_.screen.findWithTag("SliderWords");
+    slider = sliderObj && sliderObj->slider ? &*sliderObj->slider : nullptr;
+    if (slider) slider->value = 0;
+    if (sliderObj) sliderObj->scale = {1, 1};
+    setShown(loadingText, true);
+    ctx_.scheduler.start(Build());
+}
+
+void Spawner::OnEnable() {
+    // The theme changes only while the calendar is closed (the menu closes it).
+    const bool dark = ctx_.platform.store.getInt(keys::dark, 0) == 1;
+    setColor(background, dark ? Color::bytes(40, 40, 40, 255) : Color::bytes(255, 255, 255, 255));
+    if (table) table->fire("open");
+}
+
+Routine Spawner::Build() {
+    co_await WaitSeconds{0.15};
+    const DateTime now = today();
+    // Before the first day there is nothing to offer, and far past it the clock is wrong.
+    if (now.year >= kFirstYear && now.year <= kLastYear)
+        slovo2 = yearBase(now.year) + now.dayOfYear() + 1;
+    if (slider) slider->max = static_cast<float>(slovo2);
+    Player* p = game();
+    for (int i = 1; i <= slovo2; ++i) {
+        if (slider) slider->value = static_cast<float>(i);
+        const bool dark = ctx_.platform.store.getInt(keys::dark, 0) == 1;
+        Object* cell = ctx_.screen.instantiate(dark ? nightTemplate : dayTemplate, *object);
+        if (!cell) break;  // a layout without the template: no calendar, and no crash
+        if (Text* t = cell->firstText()) t->value = std::to_string(i);
+        setInteractable(cell, true);
+        cell->scale = {1, 1};
+        b = dateOf(i);
+        if (i != slovo2) {
+            if (Object* date = cell->child("Date")) setText(date, b);
+        } else {
+            objLast = cell;
+            if (Text* t = cell->firstText()) t->value = p ? p->cas : "";
+            setInteractable(cell, false);
+            if (Object* clock = cell->child("Clock")) {
+                setShown(clock, true);
+                if (clock->image) clock->image->enabled = true;
+            }
+        }
+        if (i % kBatch == 0) co_await WaitSeconds{extraShortWait};
+    }
+    LoadWords();
+    // Far above its top: the scroll view settles the page at its first row.
+    if (rect) rect->offset = -20000;
+    if (sliderObj) sliderObj->scale = {0, 0};
+    setShown(loadingText, false);
+    if (rect) rect->enabled = true;
+    ctx_.screen.dirty = true;
+    co_await EndOfFrame{};
+    ano = true;
+    // An empty calendar has no earlier pages either.
+    if (rok >= kFirstYear + 1 && slovo2 > 0) setShown(prev, true);
+}
+
+void Spawner::LoadWords() {
+    const auto n = static_cast<long>(object->children.size());
+    const long d = today().dayOfYear();
+    for (long i = n - 1; i >= 0 && i >= n - (d + 1); --i)
+        setShown(object->children[static_cast<std::size_t>(i)].get(), true);
+}
+
+void Spawner::hideAll() {
+    for (auto& c : object->children)
+        setShown(c.get(), false);
+}
+
+// A past year's page is its block of cells; cells not made yet (a clock set back) are not
+// there to show.
+void Spawner::showPage(int year) {
+    hideAll();
+    // Each page opens at its first row, January.
+    if (rect) rect->offset = 0;
+    if (year >= today().year) {
+        LoadWords();
+        return;
+    }
+    const std::size_t n = object->children.size();
+    const auto first = static_cast<std::size_t>(std::max(0, yearBase(year)));
+    const auto end = std::min(n, static_cast<std::size_t>(std::max(0, yearBase(year + 1))));
+    for (std::size_t i = first; i < end; ++i)
+        setShown(object->children[i].get(), true);
+}
+
+void Spawner::PrevWords() {
+    ctx_.scheduler.start(PrevWordsC());
+}
+
+void Spawner::NextWords() {
+    ctx_.scheduler.start(NextWordsC());
+}
+
+Routine Spawner::PrevWordsC() {
+    if (rok <= kFirstYear || object->children.empty()) co_return;
+    --rok;
+    setYearLabel();
+    setShown(next, true);
+    setShown(loadingScreen, true);
+    co_await WaitSeconds{shortWait};
+    // A second press during the wait has moved `rok` on: the page follows the label.
+    if (rok == kFirstYear) setShown(prev, false);
+    showPage(rok);
+    setShown(loadingScreen, false);
+}
+
+Routine Spawner::NextWordsC() {
+    if (rok >= today().year) co_return;
+    ++rok;
+    setYearLabel();
+    setShown(prev, true);
+    setShown(loadingScreen, true);
+    co_await WaitSeconds{shortWait};
+    showPage(rok);
+    if (rok >= today().year) setShown(next, false);
+    setShown(loadingScreen, false);
+}
+
+void Spawner::Update() {
+    if (!ano || !objLast || !objLast->activeInHierarchy()) return;
+    if (Player* p = game())
+        if (Text* t = objLast->firstText(); t && t->value != p->cas) {
+            t->value = p->cas;
+            ctx_.screen.dirty = true;
+        }
+}
+
+bool Spawner::call(std::string_view operation) {
+    if (operation == "PrevWords")
+        PrevWords();
+    else if (operation == "NextWords")
+        NextWords();
+    else if (operation == "LoadWords")
+        LoadWords();
+    else
+        return false;
+    return true;
+}
+
+Object* Spawner::boundObject(std::string_view field) const {
+    if (field == "loadingScreen") return loadingScreen;
+    if (field == "table") return table;
+    if (field == "player") return player;
+    if (field == "objLast") return objLast;
+    if (field == "sliderObj" || field == "slider") return sliderObj;
+    if (field == "rect") return scrollObj_;
+    if (field == "calYear") return calYear;
+    if (field == "prev") return prev;
+    if (field == "next") return next;
+    return nullptr;
+}
+
+std::optional<std::string> Spawner::plainField(std::string_view field) const {
+    if (field == "slovo2") return std::to_string(slovo2);
+    if (field == "rok") return std::to_string(rok);
+    if (field == "ano") return ano ? "1" : "0";
+    if (field == "b") return b;
+    if (field == "dayTemplate") return dayTemplate;
+    if (field == "nightTemplate") return nightTemplate;
+    return std::nullopt;
+}
+
+bool YearButton::call(std::string_view operation) {
+    if (!spawner_)
+        ctx_.screen.forEach([&](Object& o) {
+            if (!spawner_) spawner_ = o.script<Spawner>();
+        });
+    return spawner_ && spawner_->call(operation);
+}
+
+}  // namespace kv
