@@ -1,5 +1,7 @@
 #include "state/Utf8.h"
 
+#include <utility>
+
 namespace kv::utf8 {
 
 namespace {
@@ -15,6 +17,11 @@ std::size_t charLen(std::string_view s, std::size_t i) {
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
     return n;
 }
+// Lower-case Czech accented letters and their capitals, both as UTF-8.
+constexpr std::pair<std::string_view, std::string_view> czechCase[] = {
+    {"á", "Á"}, {"č", "Č"}, {"ď", "Ď"}, {"é", "É"}, {"ě", "Ě"}, {"í", "Í"}, {"ň", "Ň"}, {"ó", "Ó"},
+    {"ř", "Ř"}, {"š", "Š"}, {"ť", "Ť"}, {"ú", "Ú"}, {"ů", "Ů"}, {"ý", "Ý"}, {"ž", "Ž"},
+};
 }  // namespace
 
 std::vector<std::string> chars(std::string_view s) {
@@ -39,6 +46,30 @@ std::string dropLast(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); i += charLen(s, i))
         last = i;
     return std::string(s.substr(0, s.empty() ? 0 : last));
+}
+
+std::string toUpper(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = charLen(s, i);
+        std::string_view c = s.substr(i, n);
+        i += n;
+        if (n == 1 && c[0] >= 'a' && c[0] <= 'z') {
+            out += static_cast<char>(c[0] - 'a' + 'A');
+            continue;
+        }
+        bool mapped = false;
+        if (n == 2)
+            for (const auto& [lower, upper] : czechCase)
+                if (c == lower) {
+                    out += upper;
+                    mapped = true;
+                    break;
+                }
+        if (!mapped) out += c;
+    }
+    return out;
 }
 
 }  // namespace kv::utf8

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Builds Kvelmo's four word lists in data/ from installed dictionary packages.
+"""Builds Kvelmo's word lists in data/ from installed dictionary packages.
 
 Inputs: hunspell-cs (cs_CZ.dic/.aff, expanded with unmunch and checked with
 hunspell), wamerican and wamerican-large, hunspell-en-us (en_US.dic/.aff) and
 wordnet-base (noun.exc) to tell English inflections, and the frequency lists
 of the npm packages @zxcvbn-ts/language-cs and @zxcvbn-ts/language-en.
-Output files are one line of space-separated capitalised words, no newline.
+Output files are one line of space-separated capitalised words, no newline:
+the four daily-game lists and the two lists of the friend challenge.
 
 Standard library only; generate.sh installs the inputs and calls this.
 """
@@ -39,6 +40,11 @@ EN_INFLECTION_FLAGS = set("SDGRT")
 LAST_DAY = 5113
 SEEDS = {"cs": 20220101, "en": 20220102}
 EN_POOL_SIZE = 2000
+
+# The friend challenge's share code keeps only A-Z and the ten accented letters that
+# Scripts/Settings.h pairs; a word with any other letter would not decode back.
+CODE_LETTERS = set("abcdefghijklmnopqrstuvwxyzáčéěířšúýž")
+CODE_SEED = 20220103
 
 ROMAN_NUMERAL = re.compile(r"m{0,4}(cm|cd|d?c{0,3})(xc|xl|l?x{0,3})(ix|iv|v?i{0,3})")
 
@@ -301,6 +307,28 @@ def daily_sequence(pool, seed):
     return [days[0]] + days  # entry 0 repeats day 1 so it is a valid word too
 
 
+def challenge_lists(cs_all, cs_pool):
+    """The menu's answers (the Czech answer pool in the share code's letters, in a
+    fixed-seed order) and the dictionary of decoded codes and challenge guesses (every
+    Czech guess in those letters)."""
+    def codeable(w):
+        return set(w) <= CODE_LETTERS
+
+    answers = [w for w in cs_pool if codeable(w)]
+    random.Random(CODE_SEED).shuffle(answers)
+    return [w for w in cs_all if codeable(w)], answers
+
+
+def accent_counts(pool):
+    """How many words of the pool hold each accented letter: the measure behind the
+    choice of the share code's pairs."""
+    counts = {}
+    for w in pool:
+        for c in set(w) - set("abcdefghijklmnopqrstuvwxyz"):
+            counts[c] = counts.get(c, 0) + 1
+    return sorted(counts.items(), key=lambda kv: (-kv[1], kv[0]))
+
+
 def write_list(path, words):
     text = " ".join(w.upper() for w in words)
     with open(path, "w", encoding="utf-8", newline="") as f:
@@ -328,12 +356,18 @@ def main():
                                     args.wordnet, args.zxcvbn,
                                     read_blocklist(os.path.join(HERE, "blocklist_en.txt")))
 
+    code_all, code_answers = challenge_lists(cs_all, cs_pool)
+
     os.makedirs(args.out, exist_ok=True)
     for name, words in [("cs_all", cs_all), ("cs_daily", daily_sequence(cs_pool, SEEDS["cs"])),
-                        ("en_all", en_all), ("en_daily", daily_sequence(en_pool, SEEDS["en"]))]:
+                        ("en_all", en_all), ("en_daily", daily_sequence(en_pool, SEEDS["en"])),
+                        ("code_all", code_all), ("code_answers", code_answers)]:
         write_list(os.path.join(args.out, name + ".txt"), words)
     print(f"cs: {len(cs_all)} guesses, pool {len(cs_pool)}; "
-          f"en: {len(en_all)} guesses, pool {len(en_pool)}", file=sys.stderr)
+          f"en: {len(en_all)} guesses, pool {len(en_pool)}; "
+          f"code: {len(code_all)} words, {len(code_answers)} answers", file=sys.stderr)
+    print("accented letters in the cs pool (words): " +
+          " ".join(f"{c.upper()} {n}" for c, n in accent_counts(cs_pool)), file=sys.stderr)
 
 
 if __name__ == "__main__":

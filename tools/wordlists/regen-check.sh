@@ -1,5 +1,5 @@
 #!/bin/sh
-# Regenerates the four word lists into a scratch folder and compares them with data/ byte for
+# Regenerates the word lists into a scratch folder and compares them with data/ byte for
 # byte. Exits 77 (a skip for CTest) when the dictionaries or the npm registry are not there.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +24,7 @@ fi
 mkdir "$tmp/out"
 python3 "$here/generate.py" --zxcvbn "$tmp/node_modules" --out "$tmp/out" || exit 1
 status=0
-for f in cs_daily cs_all en_daily en_all; do
+for f in cs_daily cs_all en_daily en_all code_answers code_all; do
     if cmp -s "$tmp/out/$f.txt" "$data/$f.txt"; then
         echo "$f.txt: identical"
     else
