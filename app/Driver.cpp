@@ -234,6 +234,7 @@ class Session {
             return error("screen " + arg + " is not built yet");
         app_->start(n);
     }
+    void screen(const std::string&) { out_ << app_->currentScreen() << "\n"; }
     void press(const std::string& name) {
         Screen* sc = app_->screen();
         Object* target = nullptr;
@@ -485,6 +486,7 @@ const Command kCommands[] = {
      "load screen N (0 menu, 1 daily, 2 challenge, 3 start) and start\n"
      "it; a screen not built yet is an error",
      &Session::load},
+    {"screen", "", "the number of the screen on show, -1 before the first load", &Session::screen},
     {"press", "NAME",
      "tap the button of the shown object NAME, as a finger would (keys\n"
      "are named by their values: A, Č, Backspace, Enter), or the FIELD\n"

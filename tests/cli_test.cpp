@@ -150,19 +150,30 @@ TEST(DriverCommands, MissingOrBadArgumentsAreErrorsAndTheDriverGoesOn) {
 }
 
 TEST(DriverCommands, ScreensNotBuiltYetAreErrorsTheDailyScreenStays) {
-    Lines out = test::drive({"clock 2024-03-01 10:00:00", "load 0", "load 2", "load 3", "load 1",
-                             "load 0", "field slovo", "load 9"});
-    EXPECT_EQ(out, (Lines{"error: screen 0 is not built yet", "error: screen 2 is not built yet",
-                          "error: screen 3 is not built yet", "error: screen 0 is not built yet",
-                          "791", "error: no screen 9"}));
-
-    // A layout that is there but broken is fatal, as the daily screen's is when missing.
-    auto fatal = [](const std::string& dir, const std::string& cmds) {
+    struct Run {
+        int code;
+        std::string out, err;
+    };
+    auto drive = [](const std::string& dir, const std::string& cmds) {
         std::istringstream in(cmds);
         std::ostringstream printed, err;
-        DriverOptions o{"", KVELMO_SOURCE_DIR "/data", dir};
-        int code = runDriver(o, in, printed, err);
-        return std::make_pair(code, err.str());
+        int code = runDriver({"", KVELMO_SOURCE_DIR "/data", dir}, in, printed, err);
+        return Run{code, printed.str(), err.str()};
+    };
+    // A layouts folder with the daily screen alone, as before the other screens existed.
+    const std::string dailyOnly = layoutDir("daily", {"daily.json", "share_sheet.json"}, {});
+    EXPECT_EQ(drive(dailyOnly,
+                    "clock 2024-03-01 10:00:00\nscreen\nload 0\nload 2\nload 3\nload 1\n"
+                    "load 0\nscreen\nfield slovo\nload 9\n")
+                  .out,
+              "-1\nerror: screen 0 is not built yet\nerror: screen 2 is not built yet\n"
+              "error: screen 3 is not built yet\nerror: screen 0 is not built yet\n1\n791\n"
+              "error: no screen 9\n");
+
+    // A layout that is there but broken is fatal, as the daily screen's is when missing.
+    auto fatal = [&](const std::string& dir, const std::string& cmds) {
+        Run r = drive(dir, cmds);
+        return std::make_pair(r.code, r.err);
     };
     std::string brokenMenu =
         layoutDir("menu", {"daily.json", "share_sheet.json"}, {{"menu.json", "{"}});
