@@ -29,10 +29,13 @@ const char* const kThemed[] = {
 // Texts and faces of our own panels: the theme colours them (see PlayerTheme.cpp), and the
 // look tests find them by these names.
 const char* const kOwnLabels[] = {
-    "helpTitle",  "helpExamples", "privacyText",  "introText",   "distributionText", "shareText",
-    "help3",      "inviteBtn",    "menuTitle",    "menuArrow",   "bgText",           "darkSel1",
-    "darkSel2",   "darkSel3",     "czechText",    "englishText", "rateText",         "VaskaFixText",
-    "VaskaFixOk", "VaskaFixIm",   "SypkaFixText", "SypkaFixOk",  "SypkaFixIm"};
+    "helpTitle",        "helpExamples", "privacyText",  "introText",
+    "distributionText", "shareText",    "help3",        "inviteBtn",
+    "menuTitle",        "menuArrow",    "menuArrow2",   "menuTextChallenge",
+    "bgText",           "darkSel1",     "darkSel2",     "darkSel3",
+    "czechText",        "englishText",  "rateText",     "VaskaFixText",
+    "VaskaFixOk",       "VaskaFixIm",   "SypkaFixText", "SypkaFixOk",
+    "SypkaFixIm"};
 
 }  // namespace
 
@@ -347,6 +350,7 @@ void Player::applyLanguageLook(bool cz) {
          "A is in the word and in the right place.\nB is in the word but in another "
          "place.\nC is not in the word."},
         {"menuTitle", "NASTAVENÍ", "SETTINGS"},
+        {"menuTextChallenge", "Výzva pro přátele", "Challenge a friend"},
         {"menuTextHelp", "Jak hrát", "How to play"},
         {"menuTextDark", "Tmavý režim", "Dark theme"},
         {"kontrast", "Barvy pro barvoslepé", "Colour-blind colours"},

@@ -54,7 +54,7 @@ const std::vector<Themed>& themeTable() {
 const std::vector<Themed>& ownTable() {
     static const std::vector<Themed> table = {
         {{"helpTitle", "helpExamples", "privacyText", "introText", "distributionText", "menuTitle",
-          "menuArrow", "bgText", "VaskaFixText", "SypkaFixText"},
+          "menuArrow", "menuArrow2", "menuTextChallenge", "bgText", "VaskaFixText", "SypkaFixText"},
          kWhite,
          kBlack},
         {{"VaskaFixIm", "SypkaFixIm"}, Color::bytes(40, 40, 40, 255), kWhite},

@@ -299,31 +299,36 @@ def menu_panel():
                    children=[label("T", stretch(), "", 17, bind=bind)])
 
     def language(name, x, op, bind, value):
-        return obj(name, top(x, 352, 190, 52), button={"onClick": op},
+        return obj(name, top(x, 394, 190, 52), button={"onClick": op},
                    image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), value, 20, bind=bind, bold=True)])
 
-    dark_box = obj("DarkVariants", top(0, 272, row_w, 52), bind="darkBox", children=[
+    def arrow_row(name, y, op, bind, arrow_bind):
+        return obj(name, top(0, y, row_w, 52), button={"onClick": op},
+                   image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 10}, children=[
+                       label("T", center(-55, 0, 290, 52), "", 22, bind=bind, align="left"),
+                       label("Arrow", center(right - 20, 0, 40, 52), ICON["right"], 20,
+                             bind=arrow_bind, font="icons")])
+
+    dark_box = obj("DarkVariants", top(0, 320, row_w, 52), bind="darkBox", children=[
         label("Label", center(left + 100, 0, 200, 52), "", 22, bind="bgText", align="left"),
     ] + [swatch(v, c) for v, c in ((1, [50, 63, 75, 255]), (2, [81, 60, 87, 255]),
                                    (3, [53, 84, 78, 255]))])
-    return panel("MenuPanel", "menuPanel", 460, 500, [
+    return panel("MenuPanel", "menuPanel", 460, 540, [
         close_button("CloseMenu", "MenuExit", 460),
         label("Title", top(0, 20, 300, 40), "", 26, bind="menuTitle", bold=True),
-        obj("HelpRow", top(0, 80, row_w, 52), button={"onClick": "OpenHelp"},
-            image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 10}, children=[
-                label("T", center(-55, 0, 290, 52), "", 22, bind="menuTextHelp", align="left"),
-                label("Arrow", center(right - 20, 0, 40, 52), ICON["right"], 20,
-                      bind="menuArrow", font="icons")]),
-        row_label("DarkLabel", 144, "menuTextDark"),
-        switch("DarkSwitch", 144, "darkButton", "DarkMode", "toggle_on"),
-        row_label("ContrastLabel", 208, "kontrast"),
-        switch("ContrastSwitch", 208, "contrasButton", "Barvoslepost", "toggle_off"),
+        arrow_row("HelpRow", 76, "OpenHelp", "menuTextHelp", "menuArrow"),
+        # The way to the menu screen, where friends challenge each other.
+        arrow_row("ChallengeRow", 132, "GoToMenu", "menuTextChallenge", "menuArrow2"),
+        row_label("DarkLabel", 192, "menuTextDark"),
+        switch("DarkSwitch", 192, "darkButton", "DarkMode", "toggle_on"),
+        row_label("ContrastLabel", 256, "kontrast"),
+        switch("ContrastSwitch", 256, "contrasButton", "Barvoslepost", "toggle_off"),
         dark_box,
         language("Czech", -100, "SetCZ", "czechText", "ČEŠTINA"),
         language("English", 100, "SetEN", "englishText", "ENGLISH"),
-        link("Privacy", -100, 428, "OpenPrivacy", "privacyText"),
-        link("Intro", 100, 428, "GdprOff", "introText"),
+        link("Privacy", -100, 470, "OpenPrivacy", "privacyText"),
+        link("Intro", 100, 470, "GdprOff", "introText"),
     ], image_bind="MenuIm")
 
 
