@@ -26,6 +26,9 @@ namespace kv {
 
 namespace {
 
+// The app launches on the start screen, which hands over to the daily game.
+constexpr int kLaunchScreen = 3;
+
 struct SdlSession {
     bool on = false;
     ~SdlSession() {
@@ -65,7 +68,11 @@ class Loop {
               [](std::string_view a) { SDL_OpenURL(std::string(a).c_str()); }),
           app_(App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_},
                o.layoutDir) {
-        app_.build(1);
+        // Every screen of the list is built once here, so a broken layout is reported before
+        // a window opens rather than when the player first goes there. The launch screen is
+        // built last and is the one kept for the start.
+        for (int n : {0, 2, 1, kLaunchScreen})
+            if (n == 1 || app_.hasLayout(n)) app_.build(n);
     }
 
     int run(SDL_Window* window, Painter& painter) {
@@ -75,7 +82,7 @@ class Loop {
         // Only what the game cannot run without reaches here (a word list that cannot be read):
         // a message and a clear exit, never a crash.
         try {
-            app_.start(1);
+            app_.start(app_.hasLayout(kLaunchScreen) ? kLaunchScreen : 1);
             return loop();
         } catch (const std::exception& e) {
             std::cerr << "kvelmo: " << e.what() << "\n";
