@@ -4,6 +4,7 @@
 #include "Scripts/Keyboard.h"
 #include "Scripts/Player.h"
 #include "Scripts/Spawner.h"
+#include "Scripts/StartScript.h"
 #include "Scripts/Stats.h"
 
 namespace kv {
@@ -11,6 +12,7 @@ namespace kv {
 std::unique_ptr<Controller> makeController(std::string_view name, ScreenContext& ctx,
                                            Binder& layout) {
     if (name == "Player") return std::make_unique<Player>(ctx, layout);
+    if (name == "StartScript") return std::make_unique<StartScript>(ctx, layout);
     return nullptr;
 }
 

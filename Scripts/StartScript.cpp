@@ -1,0 +1,122 @@
+#include "Scripts/StartScript.h"
+
+#include <limits>
+
+#include "Scripts/Settings.h"
+#include "state/Keys.h"
+#include "state/Utf8.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kDailyScreen = 1;
+constexpr std::size_t kLogoLetters = 6;
+
+}  // namespace
+
+Object* StartScript::bind(Binder& b, const std::string& name) {
+    Object* o = b.object(name);
+    objects_[name] = o;
+    return o;
+}
+
+StartScript::StartScript(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
+    en = b.text("en");
+    cs = b.text("cs");
+    logo = bind(b, "logo");
+    text = bind(b, "text");
+    gdpr = bind(b, "gdpr");
+    logoLetters = b.objects("logoLetters", kLogoLetters);
+    for (std::size_t i = 0; i < logoLetters.size(); ++i)
+        objects_["logoLetters[" + std::to_string(i) + "]"] = logoLetters[i];
+    // The consent panel's own buttons, for the look and shape tests.
+    bind(b, "agreeButton");
+    bind(b, "privacyButton");
+
+    publish("Agree", [this] { Agree(); });
+    publish("PrivacyPolicy", [this] { PrivacyPolicy(); });
+}
+
+bool StartScript::deviceIs(std::string_view code) const {
+    std::string lang = ctx_.platform.device.language();
+    lang = lang.substr(0, lang.find_first_of("-_"));
+    if (lang.size() != code.size()) return false;
+    for (std::size_t i = 0; i < lang.size(); ++i) {
+        char c = lang[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != code[i]) return false;
+    }
+    return true;
+}
+
+void StartScript::Start() {
+    SettingsStore& s = store();
+    const bool slovak = deviceIs("sk");
+    // A one-time clean slate on Slovak devices, for a player who had already started the daily
+    // game (a fresh install has nothing to clear); "slovakfix" keeps it from coming back.
+    if (s.getInt(keys::firstStart, 0) == 1 && slovak && s.getInt(keys::slovakfix, 0) == 0)
+        s.deleteAll();
+    s.setInt(keys::slovakfix, 1);
+    // A hand-edited count at the top of the range stays there rather than overflowing.
+    const int opened = s.getInt(keys::openApp, 0);
+    s.setInt(keys::openApp, opened < std::numeric_limits<int>::max() ? opened + 1 : opened);
+    s.setInt(keys::load, 0);
+    // Players from before this screen existed keep English on a device in another language;
+    // the flag below makes it a check of the first run only.
+    if (s.getFloat(keys::playedGames, 0.0f) >= 2.0f && s.getInt(keys::firstLang01, 0) == 0)
+        s.setInt(keys::oldYes, 1);
+    s.setInt(keys::firstLang01, 1);
+    ctx_.scheduler.start(Wait());
+}
+
+Routine StartScript::Wait() {
+    SettingsStore& s = store();
+    // A language the player picked with the daily screen's buttons outlives every launch.
+    const bool chosen = s.getInt(keys::vlastni, 0) == 1;
+    // English only for players marked above, on a device in neither Czech nor Slovak.
+    const bool czech = chosen ? s.getText(keys::jazyk, "en") == "cz"
+                              : deviceIs("cs") || deviceIs("sk") || s.getInt(keys::oldYes, 0) != 1;
+
+    if (text && text->text) text->text->value = czech ? "Slovník se načítá" : "Loading dictionary";
+    if (logo && logo->image) logo->image->sprite = czech ? cs : en;
+    const auto letters = utf8::chars(czech ? "KVELMO" : "TILVEX");
+    for (std::size_t i = 0; i < logoLetters.size() && i < letters.size(); ++i)
+        if (Text* t = logoLetters[i]->firstText()) t->value = letters[i];
+    ctx_.screen.dirty = true;
+    if (!chosen) s.setText(keys::jazyk, czech ? "cz" : "en");
+
+    co_await WaitSeconds{0.1};
+
+    // One daily screen serves both languages: it loads the lists of the stored "jazyk" itself.
+    ctx_.platform.log.info("start: handing over in " + s.getText(keys::jazyk, "en"));
+    ctx_.platform.navigator.loadScreen(kDailyScreen);
+}
+
+void StartScript::Agree() {
+    if (gdpr) gdpr->setActive(false);
+    ctx_.scheduler.start(Wait());
+}
+
+void StartScript::PrivacyPolicy() {
+    ctx_.platform.browser.open(settings::privacyPolicyUrl);
+}
+
+Object* StartScript::boundObject(std::string_view name) const {
+    auto it = objects_.find(name);
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+std::optional<std::string> StartScript::plainField(std::string_view name) const {
+    if (name == "en") return en;
+    if (name == "cs") return cs;
+    return std::nullopt;
+}
+
+std::string StartScript::fieldNameOf(const Object& o) const {
+    for (const auto& [name, obj] : objects_)
+        if (obj == &o) return name;
+    return "";
+}
+
+}  // namespace kv
