@@ -1,6 +1,7 @@
 #include "Scripts/Keyboard.h"
 
-#include "Scripts/Player.h"
+#include "Scripts/KeyTaker.h"
+#include "Scripts/Menu.h"
 
 namespace kv {
 
@@ -19,10 +20,10 @@ void Keyboard::OnClick() {
     if (!player) return;
     Controller* c = ctx_.screen.controller;
     if (ctx_.platform.navigator.currentScreen() == 0) {
-        // The menu screen's code entry takes the keys there; it arrives with the menu.
+        if (auto* m = dynamic_cast<Menu*>(c)) m->Keyboard(key);
         return;
     }
-    if (auto* p = dynamic_cast<Player*>(c)) p->SetLetter(key);
+    if (auto* t = dynamic_cast<KeyTaker*>(c)) t->SetLetter(key);
 }
 
 }  // namespace kv

@@ -39,12 +39,6 @@ const char* const kOwnLabels[] = {
 
 }  // namespace
 
-Object* Player::bind(Binder& b, const std::string& name) {
-    Object* o = b.object(name);
-    objects_[name] = o;
-    return o;
-}
-
 Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     czDaily = b.text("czDaily");
     czAll = b.text("czAll");
@@ -62,52 +56,52 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         afterPanel[n - 1] = b.objects("afterPanel" + s, 5);
         for (int i = 0; i < 5; ++i) {
             std::string idx = "[" + std::to_string(i) + "]";
-            objects_["word" + s + idx] = word[n - 1][static_cast<std::size_t>(i)];
-            objects_["panel" + s + idx] = panel[n - 1][static_cast<std::size_t>(i)];
-            objects_["panelIm" + s + idx] = panelIm[n - 1][static_cast<std::size_t>(i)];
-            objects_["afterPanel" + s + idx] = afterPanel[n - 1][static_cast<std::size_t>(i)];
+            keepField("word" + s + idx, word[n - 1][static_cast<std::size_t>(i)]);
+            keepField("panel" + s + idx, panel[n - 1][static_cast<std::size_t>(i)]);
+            keepField("panelIm" + s + idx, panelIm[n - 1][static_cast<std::size_t>(i)]);
+            keepField("afterPanel" + s + idx, afterPanel[n - 1][static_cast<std::size_t>(i)]);
         }
     }
     keyboard = b.objects("keyboard", 0);
     for (Object* k : keyboard)
-        objects_["keyboard[" + k->name + "]"] = k;
+        keepField("keyboard[" + k->name + "]", k);
 
-    buttonEnter = bind(b, "buttonEnter");
-    neni = bind(b, "neni");
-    disKey = bind(b, "disKey");
-    GameOverPanelBack = bind(b, "GameOverPanelBack");
-    GameOverPanel = bind(b, "GameOverPanel");
-    VaskaFix = bind(b, "VaskaFix");
-    SypkaFix = bind(b, "SypkaFix");
-    shareObj = bind(b, "shareObj");
-    rightWord = bind(b, "rightWord");
-    loseText = bind(b, "loseText");
-    timerGameOver = bind(b, "timerGameOver");
-    textDay = bind(b, "textDay");
-    cam = bind(b, "cam");
-    darkBox = bind(b, "darkBox");
-    darkButton = bind(b, "darkButton");
-    contrasButton = bind(b, "contrasButton");
-    logoText = bind(b, "logoText");
-    canvasScaler = bind(b, "canvasScaler");
-    PanelAll = bind(b, "PanelAll");
-    helpPanel = bind(b, "helpPanel");
-    help1 = bind(b, "help1");
-    help2 = bind(b, "help2");
-    menuPanel = bind(b, "menuPanel");
-    statPanel = bind(b, "statPanel");
-    calendar = bind(b, "Calendar");
-    StarPanel = bind(b, "StarPanel");
-    rateBtn = bind(b, "rateBtn");
+    buttonEnter = bindField(b, "buttonEnter");
+    neni = bindField(b, "neni");
+    disKey = bindField(b, "disKey");
+    GameOverPanelBack = bindField(b, "GameOverPanelBack");
+    GameOverPanel = bindField(b, "GameOverPanel");
+    VaskaFix = bindField(b, "VaskaFix");
+    SypkaFix = bindField(b, "SypkaFix");
+    shareObj = bindField(b, "shareObj");
+    rightWord = bindField(b, "rightWord");
+    loseText = bindField(b, "loseText");
+    timerGameOver = bindField(b, "timerGameOver");
+    textDay = bindField(b, "textDay");
+    cam = bindField(b, "cam");
+    darkBox = bindField(b, "darkBox");
+    darkButton = bindField(b, "darkButton");
+    contrasButton = bindField(b, "contrasButton");
+    logoText = bindField(b, "logoText");
+    canvasScaler = bindField(b, "canvasScaler");
+    PanelAll = bindField(b, "PanelAll");
+    helpPanel = bindField(b, "helpPanel");
+    help1 = bindField(b, "help1");
+    help2 = bindField(b, "help2");
+    menuPanel = bindField(b, "menuPanel");
+    statPanel = bindField(b, "statPanel");
+    calendar = bindField(b, "Calendar");
+    StarPanel = bindField(b, "StarPanel");
+    rateBtn = bindField(b, "rateBtn");
     for (std::size_t i = 0; i < 6; ++i)
-        sliders[i] = bind(b, "slider0" + std::to_string(i + 1));
-    keyboardCz = bind(b, "keyboardCz");
-    keyboardEn = bind(b, "keyboardEn");
-    loadingScreen = bind(b, "loadingScreen");
+        sliders[i] = bindField(b, "slider0" + std::to_string(i + 1));
+    keyboardCz = bindField(b, "keyboardCz");
+    keyboardEn = bindField(b, "keyboardEn");
+    loadingScreen = bindField(b, "loadingScreen");
     for (const char* name : kThemed)
-        bind(b, name);
+        bindField(b, name);
     for (const char* name : kOwnLabels)
-        bind(b, name);
+        bindField(b, name);
 
     // Construction: the word sets start empty and `konec` true; the palette has its initial
     // values above.
@@ -180,14 +174,7 @@ Object* Player::field(const std::string& name) const {
         }
         return any;
     }
-    auto it = objects_.find(name);
-    return it == objects_.end() ? nullptr : it->second;
-}
-
-std::string Player::fieldNameOf(const Object& o) const {
-    for (const auto& [name, obj] : objects_)
-        if (obj == &o) return name;
-    return "";
+    return Controller::boundObject(name);
 }
 
 std::optional<std::string> Player::plainField(std::string_view name) const {

@@ -7,11 +7,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Scripts/KeyTaker.h"
 #include "platform/Platform.h"
 
 namespace kv {
 
-class Player : public Controller {
+class Player : public Controller, public KeyTaker {
   public:
     using Row = std::vector<Object*>;  // five tiles, left to right
 
@@ -21,7 +22,7 @@ class Player : public Controller {
     void Update() override;
 
     // Guess entry.
-    void SetLetter(const std::string& key);
+    void SetLetter(const std::string& key) override;
     void BadWord(const Row& panel);
 
     // Start-up steps.
@@ -155,8 +156,6 @@ class Player : public Controller {
     Object* field(const std::string& name) const;
     Object* boundObject(std::string_view name) const override { return field(std::string(name)); }
     std::optional<std::string> plainField(std::string_view name) const override;
-    std::string fieldNameOf(const Object& o) const override;
-    const std::map<std::string, Object*>& fields() const { return objects_; }
 
   private:
     SettingsStore& store() const { return ctx_.platform.store; }
@@ -176,11 +175,8 @@ class Player : public Controller {
     void themeElements(bool darkTheme);
     void repair(std::string_view flag, int day, bool takeBackLoss, Object* notice);
 
-    Object* bind(Binder& b, const std::string& name);
-
     ScreenContext& ctx_;
     bool czechDays_ = false;  // the language of the loaded lists, fixed at start-up
-    std::map<std::string, Object*> objects_;
     std::string czDaily, czAll, enDaily, enAll;
     std::string darkSprite, lightSprite;
 

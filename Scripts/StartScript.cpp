@@ -15,24 +15,18 @@ constexpr std::size_t kLogoLetters = 6;
 
 }  // namespace
 
-Object* StartScript::bind(Binder& b, const std::string& name) {
-    Object* o = b.object(name);
-    objects_[name] = o;
-    return o;
-}
-
 StartScript::StartScript(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     en = b.text("en");
     cs = b.text("cs");
-    logo = bind(b, "logo");
-    text = bind(b, "text");
-    gdpr = bind(b, "gdpr");
+    logo = bindField(b, "logo");
+    text = bindField(b, "text");
+    gdpr = bindField(b, "gdpr");
     logoLetters = b.objects("logoLetters", kLogoLetters);
     for (std::size_t i = 0; i < logoLetters.size(); ++i)
-        objects_["logoLetters[" + std::to_string(i) + "]"] = logoLetters[i];
+        keepField("logoLetters[" + std::to_string(i) + "]", logoLetters[i]);
     // The consent panel's own buttons, for the look and shape tests.
-    bind(b, "agreeButton");
-    bind(b, "privacyButton");
+    bindField(b, "agreeButton");
+    bindField(b, "privacyButton");
 
     publish("Agree", [this] { Agree(); });
     publish("PrivacyPolicy", [this] { PrivacyPolicy(); });
@@ -102,21 +96,10 @@ void StartScript::PrivacyPolicy() {
     ctx_.platform.browser.open(settings::privacyPolicyUrl);
 }
 
-Object* StartScript::boundObject(std::string_view name) const {
-    auto it = objects_.find(name);
-    return it == objects_.end() ? nullptr : it->second;
-}
-
 std::optional<std::string> StartScript::plainField(std::string_view name) const {
     if (name == "en") return en;
     if (name == "cs") return cs;
     return std::nullopt;
-}
-
-std::string StartScript::fieldNameOf(const Object& o) const {
-    for (const auto& [name, obj] : objects_)
-        if (obj == &o) return name;
-    return "";
 }
 
 }  // namespace kv

@@ -23,18 +23,14 @@ class StartScript : public Controller {
     // The logo pictures (sprite names) for each language.
     std::string en, cs;
 
-    Object* boundObject(std::string_view name) const override;
     std::optional<std::string> plainField(std::string_view name) const override;
-    std::string fieldNameOf(const Object& o) const override;
 
   private:
     SettingsStore& store() const { return ctx_.platform.store; }
     // The device's language is Czech or Slovak ("cs", "sk", also as "cs-CZ" and the like).
     bool deviceIs(std::string_view code) const;
-    Object* bind(Binder& b, const std::string& name);
 
     ScreenContext& ctx_;
-    std::map<std::string, Object*, std::less<>> objects_;
 
     Object* logo = nullptr;
     Object* text = nullptr;

@@ -2,7 +2,9 @@
 
 #include "Scripts/Calendar.h"
 #include "Scripts/Keyboard.h"
+#include "Scripts/Menu.h"
 #include "Scripts/Player.h"
+#include "Scripts/PlayerWithCode.h"
 #include "Scripts/Spawner.h"
 #include "Scripts/StartScript.h"
 #include "Scripts/Stats.h"
@@ -12,6 +14,8 @@ namespace kv {
 std::unique_ptr<Controller> makeController(std::string_view name, ScreenContext& ctx,
                                            Binder& layout) {
     if (name == "Player") return std::make_unique<Player>(ctx, layout);
+    if (name == "PlayerWithCode") return std::make_unique<PlayerWithCode>(ctx, layout);
+    if (name == "Menu") return std::make_unique<Menu>(ctx, layout);
     if (name == "StartScript") return std::make_unique<StartScript>(ctx, layout);
     return nullptr;
 }

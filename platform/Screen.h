@@ -196,19 +196,25 @@ class Controller {
     const std::map<std::string, std::function<void()>>& operations() const { return operations_; }
     // For the driver and tests: a bound object by field name ("panel1[0]", "keyboard[A]"),
     // and plain fields as text.
-    virtual Object* boundObject(std::string_view /*field*/) const { return nullptr; }
+    virtual Object* boundObject(std::string_view field) const;
     virtual std::optional<std::string> plainField(std::string_view /*field*/) const {
         return std::nullopt;
     }
-    virtual std::string fieldNameOf(const Object& /*object*/) const { return ""; }
+    virtual std::string fieldNameOf(const Object& object) const;
 
   protected:
     void publish(std::string name, std::function<void()> op) {
         operations_[std::move(name)] = std::move(op);
     }
+    // Binds a field of the layout and keeps it under its name for boundObject.
+    Object* bindField(Binder& layout, const std::string& name);
+    // An array field of exactly `count` objects (any number for 0), kept as name[i].
+    std::vector<Object*> bindFields(Binder& layout, const std::string& name, std::size_t count);
+    void keepField(const std::string& name, Object* o) { bound_[name] = o; }
 
   private:
     std::map<std::string, std::function<void()>> operations_;
+    std::map<std::string, Object*, std::less<>> bound_;
 };
 
 // What a loaded layout binds to a controller's fields: objects by field name (arrays by

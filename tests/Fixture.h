@@ -32,6 +32,10 @@ inline std::string wordListDir(const std::string& name, const std::vector<std::s
         std::ofstream(dir + "/" + lang + "_daily.txt", std::ios::binary) << joinSpaces(daily);
         std::ofstream(dir + "/" + lang + "_all.txt", std::ios::binary) << joinSpaces(all);
     }
+    // The challenge's lists as shipped, so the menu and the challenge screen can start too.
+    for (const char* list : {"code_answers.txt", "code_all.txt"})
+        std::filesystem::copy_file(std::string(KVELMO_SOURCE_DIR "/data/") + list, dir + "/" + list,
+                                   std::filesystem::copy_options::overwrite_existing);
     return dir;
 }
 

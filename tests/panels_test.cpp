@@ -217,15 +217,16 @@ TEST(Panels, WhatEachOperationShowsAndHides) {
               (Lines{"0", std::string(settings::privacyPolicyUrl)}));
 }
 
-TEST(Panels, LanguageButtonsAndIntroResetLeaveForScreenZero) {
+TEST(Panels, LanguageButtonsIntroResetAndChallengeLeaveForTheMenu) {
     for (auto [op, lang] :
          std::vector<std::pair<std::string, std::string>>{{"SetCZ", "cz"}, {"SetEN", "en"}}) {
-        // Screen 0 is not built yet: the daily screen stays, nothing is lost.
-        EXPECT_EQ(run({}, {"call " + op, "wait 0.1", "store-text jazyk", "store-int vlastni",
-                           "field slovo"}),
-                  (Lines{lang, "1", "1"}));
+        EXPECT_EQ(
+            run({}, {"call " + op, "wait 0.1", "store-text jazyk", "store-int vlastni", "screen"}),
+            (Lines{lang, "1", "0"}));
     }
-    EXPECT_EQ(run({}, {"call GdprOff", "store-int firstStart"}), (Lines{"0"}));
+    EXPECT_EQ(run({}, {"call GdprOff", "wait 0.1", "store-int firstStart", "screen"}),
+              (Lines{"0", "0"}));
+    EXPECT_EQ(run({}, {"call OpenMenu", "press ChallengeRow", "wait 0.1", "screen"}), (Lines{"0"}));
 }
 
 TEST(RatingPrompt, StarsAndConfirm) {

@@ -15,6 +15,7 @@
 #include "platform/Layout.h"
 #include "state/Utf8.h"
 #include "tests/Drive.h"
+#include "tests/OnScreen.h"
 
 namespace kv {
 namespace {
@@ -232,14 +233,8 @@ TEST(ScreenShape, EveryShownObjectOfEveryPanelStaysOnScreen) {
                 SCOPED_TRACE(nameOf(s, start) + (czech ? " Czech " : " English ") + op);
                 if (*op) g.app.call(op);
                 g.app.layout();
-                auto w = static_cast<float>(s.w), h = static_cast<float>(s.h);
-                g.app.screen()->forEach([&](Object& o) {
-                    if (!o.activeInHierarchy()) return;
-                    const Rect& r = o.world;
-                    EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f &&
-                                r.y + r.h <= h + 0.5f)
-                        << o.name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
-                });
+                test::expectShownOnScreen(*g.app.screen(), static_cast<float>(s.w),
+                                          static_cast<float>(s.h));
                 for (const char* close :
                      {"CloseHelp", "CloseMenu", "CloseStats", "CloseRate", "CloseGameOver"})
                     g.app.call(close);

@@ -8,6 +8,7 @@
 
 #include "app/Rig.h"
 #include "tests/Drive.h"
+#include "tests/OnScreen.h"
 
 namespace kv {
 namespace {
@@ -211,13 +212,7 @@ TEST(StartScreen, FitsEveryScreenShapeWithoutOverlap) {
         r.app.layout();
 
         const auto w = static_cast<float>(s.w), h = static_cast<float>(s.h);
-        r.app.screen()->forEach([&](Object& o) {
-            if (!o.activeInHierarchy()) return;
-            const Rect& b = o.world;
-            EXPECT_TRUE(b.x >= -0.5f && b.y >= -0.5f && b.x + b.w <= w + 0.5f &&
-                        b.y + b.h <= h + 0.5f && b.w > 0 && b.h > 0)
-                << o.name << " at " << b.x << "," << b.y << " " << b.w << "x" << b.h;
-        });
+        test::expectShownOnScreen(*r.app.screen(), w, h);
         auto overlap = [](const Rect& a, const Rect& b) {
             return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f &&
                    b.y < a.y + a.h - 0.5f;

@@ -2,6 +2,31 @@
 
 namespace kv {
 
+Object* Controller::boundObject(std::string_view field) const {
+    auto it = bound_.find(field);
+    return it == bound_.end() ? nullptr : it->second;
+}
+
+std::string Controller::fieldNameOf(const Object& o) const {
+    for (const auto& [name, obj] : bound_)
+        if (obj == &o) return name;
+    return "";
+}
+
+Object* Controller::bindField(Binder& layout, const std::string& name) {
+    Object* o = layout.object(name);
+    bound_[name] = o;
+    return o;
+}
+
+std::vector<Object*> Controller::bindFields(Binder& layout, const std::string& name,
+                                            std::size_t count) {
+    std::vector<Object*> all = layout.objects(name, count);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        bound_[name + "[" + std::to_string(i) + "]"] = all[i];
+    return all;
+}
+
 bool Object::activeInHierarchy() const {
     for (const Object* o = this; o; o = o->parent)
         if (!o->active_) return false;

@@ -170,39 +170,56 @@ def key(name, place, glyph=None, size=26):
                                color=[255, 255, 255, 245])])
 
 
-def keyboards():
-    # Keys span fractions of the block, so they grow with it; the gaps stay fixed.
-    gap_x, gap_y = 5, 8
+# Keys span fractions of the block, so they grow with it; the gaps stay fixed.
+KEY_GAP = (5, 8)
 
-    def rows_of(rows, name):
-        keys = []
-        above = len(rows) - 1
-        row_h = (1 - BOTTOM_ROW) / above
-        for r, letters in enumerate(rows):
-            if r == above:
-                y0, y1 = 1 - BOTTOM_ROW, 1
-                w = (1 - 2 * WIDE_KEY) / len(letters)
-            else:
-                y0, y1 = r * row_h, (r + 1) * row_h
-                w = 1 / len(rows[0])
-            x0 = (1 - len(letters) * w) / 2
-            for i, c in enumerate(letters):
-                keys.append(key(c, cell(x0 + i * w, y0, x0 + (i + 1) * w, y1, gap_x, gap_y)))
-        return obj(name, stretch(), children=keys)
 
-    cz = rows_of(CZ_ROWS, "KeyboardCZ")
-    cz["bind"] = "keyboardCz"
-    en = rows_of(EN_ROWS, "KeyboardEN")
-    en["bind"] = "keyboardEn"
+def letter_keys(rows):
+    """The letter keys of `rows`; the last row leaves room for ENTER and the backspace."""
+    gap_x, gap_y = KEY_GAP
+    keys = []
+    above = len(rows) - 1
+    row_h = (1 - BOTTOM_ROW) / above
+    for r, letters in enumerate(rows):
+        if r == above:
+            y0, y1 = 1 - BOTTOM_ROW, 1
+            w = (1 - 2 * WIDE_KEY) / len(letters)
+        else:
+            y0, y1 = r * row_h, (r + 1) * row_h
+            w = 1 / len(rows[0])
+        x0 = (1 - len(letters) * w) / 2
+        for i, c in enumerate(letters):
+            keys.append(key(c, cell(x0 + i * w, y0, x0 + (i + 1) * w, y1, gap_x, gap_y)))
+    return keys
+
+
+def enter_and_backspace():
+    gap_x, gap_y = KEY_GAP
     enter = key("Enter", cell(0, 1 - BOTTOM_ROW, WIDE_KEY, 1, gap_x, gap_y), "ENTER", 16)
     enter["bind"] = ["keyboard[]", "buttonEnter"]
-    enter["button"]["interactable"] = False  # enabled once a row holds five letters
+    enter["button"]["interactable"] = False  # enabled once five letters are typed
     back = key("Backspace", cell(1 - WIDE_KEY, 1 - BOTTOM_ROW, 1, 1, gap_x, gap_y), "\u232b", 28)
-    common = obj("KeyboardCommon", stretch(), children=[enter, back])
+    return [enter, back]
+
+
+def keys_place():
+    return between(-KEYS_BASE, KEYS_BOTTOM, 1 - KEYS_SHARE, 1, KEYS_SIDE)
+
+
+def key_block(rows):
+    """One keyboard of `rows` with ENTER and the backspace, where the daily screen has its."""
+    return obj("Keys", keys_place(), children=letter_keys(rows) + enter_and_backspace())
+
+
+def keyboards():
+    cz = obj("KeyboardCZ", stretch(), children=letter_keys(CZ_ROWS))
+    cz["bind"] = "keyboardCz"
+    en = obj("KeyboardEN", stretch(), children=letter_keys(EN_ROWS))
+    en["bind"] = "keyboardEn"
+    common = obj("KeyboardCommon", stretch(), children=enter_and_backspace())
     blocker = obj("KeyBlocker", stretch(), bind="disKey", active=False,
                   image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 8})
-    place = between(-KEYS_BASE, KEYS_BOTTOM, 1 - KEYS_SHARE, 1, KEYS_SIDE)
-    return obj("Keys", place, children=[cz, en, common, blocker])
+    return obj("Keys", keys_place(), children=[cz, en, common, blocker])
 
 
 def top_bar():

@@ -1,0 +1,75 @@
+#pragma once
+// The menu screen: the hub between the daily game and the friend challenge. It shows the day
+// label, the countdown and the win counts, creates share codes and takes a friend's code.
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace kv {
+
+class Menu : public Controller {
+  public:
+    Menu(ScreenContext& ctx, Binder& layout);
+
+    void Start() override;
+    void Update() override;
+
+    void DailyWordle();
+    void StartGame();
+    void CreateWordle();
+    void Reroll();
+    void ShareCode();
+    void CreateWordleCreate();
+    void JoinGame();
+    void JoinGameCreate();
+    void GoBack();
+    void OpenHelp();
+    void CloseHelp();
+    void OpenStats();
+    void CloseStats();
+
+    // One press of a key of the code panel: "Backspace", "Enter" or a letter key's value.
+    void Keyboard(const std::string& key);
+    // Scrambles `value` into `shareCode`.
+    void Caesar(const std::string& value, int shift);
+
+    DateTime now;
+    DateTime end;
+    std::string cas;
+    double timer = 0;
+    float prumer = 0;
+    std::string code;
+    std::string shareCode;
+    std::vector<std::string> englishGuesses;
+    std::vector<std::string> englishAnswers;
+    std::unordered_set<std::string> englishGuessesHash;
+    std::unordered_set<std::string> englishAnswersHash;
+
+    std::optional<std::string> plainField(std::string_view name) const override;
+
+  private:
+    SettingsStore& store() const { return ctx_.platform.store; }
+    Log& log() const { return ctx_.platform.log; }
+    // Seconds from the clock's time to the coming midnight; sets `now` and `end`.
+    double untilMidnight();
+
+    ScreenContext& ctx_;
+    // The letters of the code panel's keys: nothing else may enter a code.
+    std::unordered_set<std::string> letterKeys_;
+
+    Object* text = nullptr;
+    Object* buttonEnter = nullptr;
+    Object* panelCreate = nullptr;
+    Object* panelMenu = nullptr;
+    Object* panelCode = nullptr;
+    std::vector<Object*> word1, word2, panel, panel2;
+    Object* statPanel = nullptr;
+    Object* helpPanel = nullptr;
+    Object* panelpanel = nullptr;
+    Object* timerText = nullptr;
+};
+
+}  // namespace kv

@@ -1,0 +1,199 @@
+#include "Scripts/PlayerWithCode.h"
+
+#include <algorithm>
+
+#include "Scripts/Player.h"
+#include "state/Keys.h"
+#include "state/Utf8.h"
+#include "state/WordList.h"
+
+namespace kv {
+
+namespace {
+constexpr int kMenuScreen = 0;
+}
+
+PlayerWithCode::PlayerWithCode(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
+    for (int n = 1; n <= 6; ++n) {
+        const std::string s = std::to_string(n);
+        const auto row = static_cast<std::size_t>(n - 1);
+        word[row] = b.objects("word" + s, 5);
+        panel[row] = b.objects("panel" + s, 5);
+        afterPanel[row] = b.objects("afterPanel" + s, 5);
+        for (std::size_t i = 0; i < 5; ++i) {
+            const std::string idx = "[" + std::to_string(i) + "]";
+            keepField("word" + s + idx, word[row][i]);
+            keepField("panel" + s + idx, panel[row][i]);
+            keepField("afterPanel" + s + idx, afterPanel[row][i]);
+        }
+    }
+    keyboard = b.objects("keyboard", 0);
+    for (Object* k : keyboard)
+        keepField("keyboard[" + k->name + "]", k);
+    GameOverPanelBack = bindField(b, "GameOverPanelBack");
+    GameOverPanel = bindField(b, "GameOverPanel");
+    rightWord = bindField(b, "rightWord");
+    loseText = bindField(b, "loseText");
+    buttonEnter = bindField(b, "buttonEnter");
+    badCode = bindField(b, "badCode");
+    // Named for the driver and the shape test only.
+    for (const char* name : {"backButton", "logoText", "subtitle"})
+        bindField(b, name);
+
+    // Waking: the dictionary is ready before the screen starts.
+    Resources& res = ctx_.platform.resources;
+    englishGuesses = splitWordList(res.readText(b.text("englishGuesses")));
+    englishAnswers = splitWordList(res.readText(b.text("englishAnswers")));
+    englishGuessesHash.insert(englishGuesses.begin(), englishGuesses.end());
+    englishAnswersHash.insert(englishAnswers.begin(), englishAnswers.end());
+
+    publish("GoToMenu", [this] { GoToMenu(); });
+    publish("CreateWord", [this] { CreateWord(); });
+    for (int n = 1; n <= 6; ++n)
+        publish("EraseWord" + std::to_string(n), [this, n] { EraseWord(n); });
+}
+
+void PlayerWithCode::Start() {
+    for (int n = 1; n <= 6; ++n)
+        EraseWord(n);
+    tryShare = 1;
+    CreateWord();
+    const std::string wordle = answer();
+    log().info(wordle);
+    // The menu only ever stores a word of its list; anything else came from a hand-edited
+    // store and cannot be played, so the screen offers the way back instead of a board.
+    setShown(badCode, utf8::length(wordle) != 5);
+}
+
+std::string PlayerWithCode::answer() const {
+    return store().getText(keys::wordleShare, "");
+}
+
+void PlayerWithCode::CreateWord() {
+    store().setText(keys::wordleShare, store().getText(keys::shareCode, ""));
+}
+
+void PlayerWithCode::EraseWord(int n) {
+    if (n >= 1 && n <= 6) wordShare[static_cast<std::size_t>(n - 1)].clear();
+}
+
+void PlayerWithCode::SetLetter(const std::string& key) {
+    const int r = tryShare;
+    if (r < 1 || r > 6) return;
+    if (utf8::length(answer()) != 5) return;
+    const bool backspace = key == "Backspace", enter = key == "Enter";
+    // A key is one letter; anything longer would push the row past its five tiles.
+    if (!backspace && !enter && utf8::length(key) != 1) return;
+
+    const auto row = static_cast<std::size_t>(r - 1);
+    std::string& typed = wordShare[row];
+    const std::size_t len = utf8::length(typed);
+    const Row& texts = word[row];
+    const Row& tiles = panel[row];
+
+    if (backspace) {
+        if (len > 0) {
+            setText(texts[len - 1], "");
+            typed = utf8::dropLast(typed);
+            tiles[len - 1]->fire("EraseLetter");
+            setInteractable(buttonEnter, false);
+        }
+    } else if (enter) {
+        if (len == 5) {
+            if (englishGuessesHash.count(typed)) {
+                log().info("Je ve slovníku ");
+                tryShare = r + 1;
+                if (r == 6) setInteractable(buttonEnter, true);
+                SubmitWordle(r + 1, answer());
+            } else {
+                BadWord(tiles);
+            }
+        }
+    } else if (len <= 4) {
+        typed += key;
+        setText(texts[len], key);
+        tiles[len]->fire("NewLetter");
+        setInteractable(buttonEnter, false);
+    }
+
+    if (utf8::length(typed) == 5) setInteractable(buttonEnter, true);
+    if (tryShare == r + 1) setInteractable(buttonEnter, false);
+}
+
+void PlayerWithCode::BadWord(const Row& tiles) {
+    for (Object* t : tiles)
+        t->fire("BadWord");
+}
+
+void PlayerWithCode::SubmitWordle(int submit, const std::string& wordle) {
+    if (submit < 2 || submit > 7) return;
+    const auto row = static_cast<std::size_t>(submit - 2);
+    ColorWait(wordle, wordShare[row], panel[row]);
+    const bool won = answer() == wordShare[row];
+    if (won || submit == 7) GameOver(won);
+}
+
+void PlayerWithCode::ColorWait(const std::string& wordle, const std::string& typed,
+                               const Row& tiles) {
+    const auto answerChars = utf8::chars(wordle);
+    const auto typedChars = utf8::chars(typed);
+    const std::size_t n = std::min<std::size_t>({5, typedChars.size(), tiles.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& t = typedChars[i];
+        // Every copy of a letter the answer holds is yellow: no counting of repeats here.
+        const bool held = std::find(answerChars.begin(), answerChars.end(), t) != answerChars.end();
+        const Color& c = held ? colorYellow : colorGray;
+        setColor(tiles[i], c);
+        KeyboardColor(t, c);
+        if (i < answerChars.size() && answerChars[i] == t) {
+            setColor(tiles[i], colorGreen);
+            KeyboardColor(t, colorGreen);
+        }
+        tiles[i]->fire("NewLetter");
+    }
+}
+
+void PlayerWithCode::KeyboardColor(const std::string& znak, const Color& barva) {
+    for (Object* k : keyboard) {
+        if (k->name != znak) continue;
+        const Color now = colorOf(k);
+        if (colorsEqual(now, colorYellow)) {
+            if (!barva.sameBytes(colorGreen)) continue;
+        } else if (colorsEqual(now, colorGreen)) {
+            continue;
+        }
+        setColor(k, barva);
+        k->fire("NewLetter");
+    }
+}
+
+void PlayerWithCode::GameOver(bool win) {
+    log().info(win ? "Win" : "Lose");
+    setShown(GameOverPanelBack, true);
+    setShown(GameOverPanel, true);
+    setText(rightWord, answer());
+    setColor(rightWord, win ? colorGreen : colorRed);
+    setText(loseText, win ? "Super, jen tak dál!" : "Nevadí, vyjde to příště.");
+    for (std::size_t n = 0; n < 6; ++n)
+        for (std::size_t i = 0; i < 5; ++i)
+            setColor(afterPanel[n][i], colorOf(panel[n][i]));
+}
+
+void PlayerWithCode::GoToMenu() {
+    ctx_.platform.navigator.loadScreen(kMenuScreen);
+}
+
+std::optional<std::string> PlayerWithCode::plainField(std::string_view name) const {
+    if (name == "tryShare") return std::to_string(tryShare);
+    for (std::size_t n = 0; n < 6; ++n)
+        if (name == "word" + std::to_string(n + 1) + "Share") return wordShare[n];
+    if (name == "englishGuessesHash") return std::to_string(englishGuessesHash.size());
+    if (name == "englishAnswersHash") return std::to_string(englishAnswersHash.size());
+    if (name == "colorGreen") return colorGreen.str();
+    if (name == "colorYellow") return colorYellow.str();
+    if (name == "colorGray") return colorGray.str();
+    if (name == "colorRed") return colorRed.str();
+    return std::nullopt;
+}
+
+}  // namespace kv

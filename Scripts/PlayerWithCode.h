@@ -1,0 +1,68 @@
+#pragma once
+// The challenge screen: one game at the word the menu left in "shareCode". Its scoring is
+// simpler than the daily game's, its palette is fixed, and it keeps nothing but the word.
+#include <array>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "Scripts/KeyTaker.h"
+#include "platform/Platform.h"
+
+namespace kv {
+
+class PlayerWithCode : public Controller, public KeyTaker {
+  public:
+    using Row = std::vector<Object*>;  // five tiles, left to right
+
+    PlayerWithCode(ScreenContext& ctx, Binder& layout);
+
+    void Start() override;
+
+    void SetLetter(const std::string& key) override;
+    void GoToMenu();
+    void GameOver(bool win);
+    void ColorWait(const std::string& wordle, const std::string& typed, const Row& tiles);
+    void SubmitWordle(int submit, const std::string& wordle);
+    void KeyboardColor(const std::string& znak, const Color& barva);
+    void BadWord(const Row& tiles);
+    void CreateWord();
+    void EraseWord(int n);  // EraseWord1 .. EraseWord6
+
+    std::vector<std::string> englishGuesses;
+    std::vector<std::string> englishAnswers;
+    std::unordered_set<std::string> englishGuessesHash;
+    std::unordered_set<std::string> englishAnswersHash;
+
+    // Fixed: no theme and no colour-blind palette on this screen.
+    const Color colorGreen = Color::bytes(43, 140, 87, 255);
+    const Color colorYellow = Color::bytes(234, 197, 35, 255);
+    const Color colorGray = Color::bytes(100, 100, 100, 255);
+    const Color colorRed = Color::bytes(210, 114, 81, 255);
+
+    std::array<std::string, 6> wordShare;  // word1Share .. word6Share
+    int tryShare = 1;
+
+    std::array<Row, 6> word, panel, afterPanel;  // index 0 is row 1
+    std::vector<Object*> keyboard;
+
+    std::optional<std::string> plainField(std::string_view name) const override;
+
+  private:
+    SettingsStore& store() const { return ctx_.platform.store; }
+    Log& log() const { return ctx_.platform.log; }
+    std::string answer() const;
+
+    ScreenContext& ctx_;
+
+    Object* GameOverPanelBack = nullptr;
+    Object* GameOverPanel = nullptr;
+    Object* rightWord = nullptr;
+    Object* loseText = nullptr;
+    Object* buttonEnter = nullptr;
+    // Shown instead of a game when the stored word is not five characters.
+    Object* badCode = nullptr;
+};
+
+}  // namespace kv
