@@ -12,6 +12,8 @@ inline constexpr std::string_view storeListingUrl =
     "https://play.google.com/store/apps/details?id=app.kvelmo.tilvex";
 inline constexpr std::string_view privacyPolicyUrl = "https://kvelmo.app/privacy";
 inline constexpr std::string_view suggestionFormUrl = "https://kvelmo.app/suggest";
+// The bottom banner's unit at our own house-ads service, which serves our banners only.
+inline constexpr std::string_view adUnitId = "kvelmo-house/bottom-banner";
 
 // Codes made by any version must decode in every later one: never change these. The ten
 // paired capitals are the accented letters most common in Czech base forms; a word with

@@ -33,6 +33,33 @@ class ScriptBinder : public Binder {
 
 }  // namespace
 
+// Stand-ins for the services a front end leaves out.
+struct App::Inert {
+    struct : Notifications {
+        void registerChannel(const NotificationChannel&) override {}
+        void cancelAll() override {}
+        void schedule(const LocalNotification&, std::string_view) override {}
+    } notifications;
+    struct : ConsentService {
+        void update(const ConsentRequest&, ServiceDone done) override { done({}); }
+        bool formAvailable() const override { return false; }
+        void loadForm(
+            std::function<void(std::shared_ptr<ConsentForm>, const ServiceError&)> done) override {
+            done(nullptr, "no consent form here");
+        }
+        ConsentStatus status() const override { return ConsentStatus::NotRequired; }
+    } consent;
+    struct : AdsService {
+        void initialize(std::function<void()> done) override {
+            if (done) done();
+        }
+        AdSize anchoredAdaptiveSize(int width) override { return {width, 0}; }
+        std::unique_ptr<BannerView> createBanner(std::string_view, AdSize, AdPosition) override {
+            return nullptr;
+        }
+    } ads;
+};
+
 struct App::Live {
     Screen screen;
     Scheduler scheduler;
@@ -41,15 +68,33 @@ struct App::Live {
 
     Live(Platform& p, Log& log)
         : scheduler([this, &log](const std::string& op) {
-              if (!controller || !controller->call(op)) log.error("no operation named " + op);
+              if (controller && controller->call(op)) return;
+              // Then the screen's scripts, in draw order: the consent watch is one of theirs.
+              bool ran = false;
+              screen.forEach([&](Object& o) {
+                  for (auto& s : o.scripts)
+                      if (!ran && s->started) ran = s->call(op);
+              });
+              if (!ran) log.error("no operation named " + op);
           }),
           ctx{p, screen, scheduler} {}
 };
 
 App::App(Services s, std::string layoutDir)
     : services_(s),
-      platform_{s.store,  s.clock, s.device,  s.resources, s.log,
-                s.random, s.share, s.browser, *this},
+      inert_(std::make_unique<Inert>()),
+      platform_{s.store,
+                s.clock,
+                s.device,
+                s.resources,
+                s.log,
+                s.random,
+                s.share,
+                s.browser,
+                *this,
+                s.notifications ? *s.notifications : inert_->notifications,
+                s.consent ? *s.consent : inert_->consent,
+                s.ads ? *s.ads : inert_->ads},
       layoutDir_(std::move(layoutDir)) {}
 
 App::~App() = default;

@@ -21,6 +21,10 @@ class App : public Navigator {
         Random& random;
         ShareSheet& share;
         Browser& browser;
+        // Left out: no reminders, consent not required, no banner to show.
+        Notifications* notifications = nullptr;
+        ConsentService* consent = nullptr;
+        AdsService* ads = nullptr;
     };
 
     App(Services services, std::string layoutDir);
@@ -64,10 +68,12 @@ class App : public Navigator {
 
   private:
     struct Live;
+    struct Inert;
     std::unique_ptr<Live> make(int n);
     void finishLoad();
     bool tapLaidOut(float x, float y);
     Services services_;
+    std::unique_ptr<Inert> inert_;
     Platform platform_;
     std::string layoutDir_;
     std::unique_ptr<Live> live_;

@@ -17,6 +17,7 @@
 #include "platform/desktop/SqliteStore.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MemoryStore.h"
+#include "platform/headless/Services.h"
 #include "state/Format.h"
 #include "state/Utf8.h"
 
@@ -85,9 +86,10 @@ class Session {
         } else {
             store_ = SqliteStore::open(o.storePath, err);
         }
-        app_ = std::make_unique<App>(
-            App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_},
-            o.layoutDir);
+        app_ =
+            std::make_unique<App>(App::Services{*store_, clock_, device_, resources_, log_, random_,
+                                                share_, share_, &notifications_, &consent_, &ads_},
+                                  o.layoutDir);
     }
 
     // false: stop reading.
@@ -406,6 +408,54 @@ class Session {
             out_ << escape(l) << "\n";
         out_ << "end\n";
     }
+    void notifications(const std::string&) {
+        for (const auto& [channel, n] : notifications_.scheduled)
+            out_ << escape(channel) << "|" << escape(n.title) << "|" << escape(n.text) << "|"
+                 << escape(n.largeIcon) << "|" << n.fireTime.str() << "\n";
+        out_ << "end\n";
+    }
+    void channels(const std::string&) {
+        static const char* const levels[] = {"none", "min", "low", "default", "high"};
+        for (const auto& c : notifications_.channels)
+            out_ << escape(c.id) << "|" << escape(c.name) << "|" << escape(c.description) << "|"
+                 << levels[static_cast<int>(c.importance)] << "\n";
+        out_ << "end\n";
+    }
+    void consent(const std::string& arg) {
+        for (ConsentStatus st : {ConsentStatus::Unknown, ConsentStatus::NotRequired,
+                                 ConsentStatus::Required, ConsentStatus::Obtained})
+            if (arg == consentStatusName(st)) return consent_.setStatus(st);
+        error("consent takes unknown, not-required, required or obtained");
+    }
+    void consentError(const std::string& arg) {
+        auto sp = arg.find(' ');
+        std::string which = arg.substr(0, sp);
+        std::string text = sp == std::string::npos ? "" : arg.substr(sp + 1);
+        if (text.empty() || (which != "update" && which != "form"))
+            return error("consent-error takes update TEXT or form TEXT");
+        (which == "update" ? consent_.updateError : consent_.formError) = text;
+    }
+    void consentForm(const std::string&) {
+        out_ << (consent_.formShown() ? "shown" : "hidden") << "\n";
+    }
+    void consentAnswer(const std::string&) {
+        if (!consent_.answer()) return error("no consent form is shown");
+        store_->commit();
+    }
+    void adsError(const std::string& arg) { ads_.nextError = arg; }
+    void banner(const std::string&) {
+        switch (ads_.state()) {
+            case FakeAds::State::Loaded:
+                out_ << "loaded\n";
+                break;
+            case FakeAds::State::Requested:
+                out_ << "requested\n";
+                break;
+            case FakeAds::State::Off:
+                out_ << "off\n";
+                break;
+        }
+    }
     void screenshot(const std::string& arg) { picture("screenshot", arg); }
     void rect(const std::string& arg) { picture("rect", arg); }
 
@@ -469,6 +519,9 @@ class Session {
     HeadlessDevice device_;
     BufferLog log_;
     RecordingShare share_;
+    RecordingNotifications notifications_;
+    FakeConsent consent_;
+    FakeAds ads_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<App> app_;
     std::unique_ptr<Painter> painter_;
@@ -535,6 +588,29 @@ const Command kCommands[] = {
      "a line, then \"end\"",
      &Session::triggers},
     {"log", "", "debug log lines since the last call, then \"end\"", &Session::log},
+    {"notifications", "",
+     "the scheduled reminders, \"channel|title|text|icon|YYYY-MM-DD HH:MM:SS\"\n"
+     "a line, then \"end\"",
+     &Session::notifications},
+    {"channels", "",
+     "the registered notification channels, \"id|name|description|importance\"\n"
+     "a line, then \"end\"",
+     &Session::channels},
+    {"consent", "STATUS",
+     "what the consent service reports from now on: unknown, not-required,\n"
+     "required or obtained (unknown at first)",
+     &Session::consent},
+    {"consent-error", "update|form TEXT",
+     "make the next consent update, or the next form load, fail with TEXT", &Session::consentError},
+    {"consent-form", "", "\"shown\" while the consent form waits for an answer, else \"hidden\"",
+     &Session::consentForm},
+    {"consent-answer", "", "the user answers the shown form: consent obtained",
+     &Session::consentAnswer},
+    {"ads-error", "TEXT", "make the next banner load fail with TEXT", &Session::adsError},
+    {"banner", "",
+     "the bottom banner: \"off\" (none), \"requested\" (asked for, no ad shown:\n"
+     "its load failed) or \"loaded\"",
+     &Session::banner},
     {"screenshot", "FILE", "write a PNG of what the window would show now, at the screen size",
      &Session::screenshot},
     {"rect", "FIELD", "the field's on-screen rectangle in the screenshot's pixels as x,y,w,h",

@@ -1,8 +1,11 @@
 #include "app/Registry.h"
 
+#include "Scripts/Ad/Banner.h"
+#include "Scripts/Ad/UmpManager.h"
 #include "Scripts/Calendar.h"
 #include "Scripts/Keyboard.h"
 #include "Scripts/Menu.h"
+#include "Scripts/Notification.h"
 #include "Scripts/Player.h"
 #include "Scripts/PlayerWithCode.h"
 #include "Scripts/Spawner.h"
@@ -26,6 +29,9 @@ std::unique_ptr<Behaviour> makeScript(std::string_view name, ScreenContext& ctx)
     if (name == "Spawner") return std::make_unique<Spawner>(ctx);
     if (name == "Calendar") return std::make_unique<Calendar>(ctx);
     if (name == "YearButton") return std::make_unique<YearButton>(ctx);
+    if (name == "Notification") return std::make_unique<Notification>(ctx);
+    if (name == "UmpManager") return std::make_unique<UmpManager>(ctx);
+    if (name == "Banner") return std::make_unique<Banner>(ctx);
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -12,11 +13,14 @@
 #include <memory>
 #include <random>
 
+#include "Scripts/Settings.h"
 #include "app/App.h"
 #include "app/Gesture.h"
 #include "platform/core/FileResources.h"
+#include "platform/desktop/HouseServices.h"
 #include "platform/desktop/Painter.h"
 #include "platform/desktop/SdlPlatform.h"
+#include "platform/desktop/SessionReminder.h"
 #include "platform/desktop/SharePanel.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/headless/Headless.h"
@@ -39,6 +43,84 @@ struct SdlSession {
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
+
+std::unique_ptr<Object> part(std::string name, std::array<float, 4> anchor, Vec2 pos, Vec2 size) {
+    auto o = std::make_unique<Object>();
+    o->name = std::move(name);
+    o->anchor = anchor;
+    o->position = pos;
+    o->size = size;
+    return o;
+}
+
+Text label(std::string value, float size, bool bold = false) {
+    Text t;
+    t.value = std::move(value);
+    t.size = size;
+    t.bold = bold;
+    t.color = Color::bytes(255, 255, 255, 255);
+    return t;
+}
+
+Image fill(Color c, float radius = 0) {
+    Image i;
+    i.color = c;
+    if (radius > 0) {
+        i.shape = "rounded";
+        i.radius = radius;
+    }
+    return i;
+}
+
+constexpr std::array<float, 4> kCentre{0.5f, 0.5f, 0.5f, 0.5f};
+constexpr std::array<float, 4> kStretch{0, 0, 1, 1};
+
+// Our consent form for the banner, over the game until answered: both languages at once,
+// as on the start screen, since the form may come before any language is chosen.
+void buildConsentForm(Screen& s) {
+    s.root = part("ConsentForm", kStretch, {}, {0, 0});
+    s.root->scaler = Scaler{{600, 600}};
+    auto back = part("Backdrop", kStretch, {}, {0, 0});
+    back->image = fill(Color::bytes(0, 0, 0, 160));
+    s.root->addChild(std::move(back));
+    auto card = part("Card", kCentre, {}, {500, 380});
+    card->image = fill(Color::bytes(40, 40, 40, 255), 18);
+    auto add = [&](std::string name, float y, Vec2 size, Text t, const char* op = nullptr,
+                   Color c = Color::bytes(0, 0, 0, 0)) {
+        auto o = part(std::move(name), kCentre, {0, -y}, size);
+        o->text = std::move(t);
+        if (op) {
+            o->image = fill(c, 12);
+            o->button = Button{true, op};
+        }
+        card->addChild(std::move(o));
+    };
+    add("Title", -150, {440, 40}, label("Reklama · Ads", 26, true));
+    add("Body", -75, {440, 100},
+        label("Pod hrou se ukazuje náš vlastní banner, bez sledování.\n"
+              "Below the game we show our own banner, with no tracking.",
+              18));
+    add("Agree", 20, {400, 56}, label("SOUHLASÍM · I AGREE", 20, true), "agree",
+        Color::bytes(43, 140, 87, 255));
+    add("Decline", 88, {400, 50}, label("NESOUHLASÍM · I DECLINE", 18), "decline",
+        Color::bytes(80, 80, 80, 255));
+    add("Privacy", 148, {440, 44}, label("Zásady ochrany soukromí · Privacy policy", 16),
+        "privacy");
+    s.root->addChild(std::move(card));
+    s.forEach([&s](Object& o) { o.screen = &s; });
+}
+
+// The house banner's strip; its icon is drawn beside the text from the banner's picture.
+void buildBanner(Screen& s) {
+    s.root = part("HouseBanner", kStretch, {}, {0, 0});
+    auto strip = part("Strip", {0, 1, 1, 1}, {}, {0, 0});
+    strip->image = fill(Color::bytes(30, 38, 46, 255));
+    auto t = part("Text", kStretch, {}, {0, 0});
+    t->text = label("Vyzvi kamaráda · Challenge a friend", 20, true);
+    strip->addChild(std::move(t));
+    s.root->addChild(std::move(strip));
+    s.forEach([&s](Object& o) { o.screen = &s; });
+}
 
 double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -66,8 +148,14 @@ class Loop {
               o.layoutDir + "/share_sheet.json",
               [](std::string_view t) { SDL_SetClipboardText(std::string(t).c_str()); },
               [](std::string_view a) { SDL_OpenURL(std::string(a).c_str()); }),
-          app_(App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_},
+          reminder_(log_, o.dataDir + "/icons"),
+          consent_(*store_),
+          ads_(o.dataDir + "/icons/icon_en.png"),
+          app_(App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_,
+                             &reminder_, &consent_, &ads_},
                o.layoutDir) {
+        buildConsentForm(consentForm_);
+        buildBanner(banner_);
         // Every screen of the list is built once here, so a broken layout is reported before
         // a window opens rather than when the player first goes there. The launch screen is
         // built last and is the one kept for the start.
@@ -105,6 +193,14 @@ class Loop {
             double now = seconds();
             app_.frame(now - last);
             last = now;
+            reminder_.poll();
+            // The form and the banner are the services' own: they change without the screen.
+            bool form = consent_.formShown();
+            bool banner = ads_.shown() != nullptr;
+            if (form != formShown_ || banner != bannerShown_)
+                if (Screen* s = app_.screen()) s->dirty = true;
+            formShown_ = form;
+            bannerShown_ = banner;
             // A press on a screen that has since gone does not tap the next one.
             if (app_.currentScreen() != pressScreen_) gesture_.cancel();
             device_.setBack(false);
@@ -142,6 +238,7 @@ class Loop {
         app_.layout();
         painter_->paint(screen, device_.screenWidth(), device_.screenHeight());
         screen.dirty = false;
+        drawBanner(screen);
         if (share_.shown()) {
             share_.setLanguage(store_->getText("jazyk", "en") == "cz");
             share_.setDark(store_->getInt("dark", 0) != 0);
@@ -150,10 +247,63 @@ class Loop {
             painter_->paintOver(share_.screen());
             share_.screen().dirty = false;
         }
+        if (consent_.formShown()) {
+            layoutScreen(consentForm_, static_cast<float>(device_.screenWidth()),
+                         static_cast<float>(device_.screenHeight()));
+            painter_->paintOver(consentForm_);
+        }
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
         SDL_BlitSurface(painter_->frame(), nullptr, target, nullptr);
         SDL_UpdateWindowSurface(window_);
+    }
+
+    // In the room the layout leaves for it along the bottom edge: the object carrying the
+    // banner, once it is switched on.
+    void drawBanner(const Screen& screen) {
+        const PixelImage* picture = ads_.shown();
+        if (!picture) return;
+        const Object* room = nullptr;
+        screen.forEach([&](Object& o) {
+            for (const auto& n : o.scriptNames)
+                if (!room && n == "Banner" && o.activeInHierarchy()) room = &o;
+        });
+        if (!room || room->world.h < 1) return;
+        const Rect r = room->world;
+        Object& strip = *banner_.root->children.front();
+        strip.position = {0, r.h / 2};
+        strip.size = {0, r.h};
+        Object& text = *strip.children.front();
+        text.text->size = r.h * 0.3f;
+        text.position = {r.h / 2, 0};
+        text.size = {-r.h, 0};
+        layoutScreen(banner_, static_cast<float>(device_.screenWidth()),
+                     static_cast<float>(device_.screenHeight()));
+        painter_->paintOver(banner_);
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(picture->rgba.data()), picture->width, picture->height, 32,
+            picture->width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!icon) return;
+        const int side = static_cast<int>(r.h * 0.8f);
+        SDL_Rect to{static_cast<int>(r.x + r.h * 0.1f), static_cast<int>(r.y + r.h * 0.1f), side,
+                    side};
+        SDL_BlitScaled(icon, nullptr, painter_->frame(), &to);
+        SDL_FreeSurface(icon);
+    }
+
+    // While the consent form is up it takes every tap.
+    void tapConsent(float x, float y) {
+        layoutScreen(consentForm_, static_cast<float>(device_.screenWidth()),
+                     static_cast<float>(device_.screenHeight()));
+        Object* b = consentForm_.buttonAt(x, y);
+        if (!b || !b->button) return;
+        const std::string& op = b->button->onClick;
+        if (op == "privacy")
+            share_.open(settings::privacyPolicyUrl);
+        else if (op == "agree" || op == "decline")
+            consent_.answer(op == "agree");
+        store_->commit();
+        if (Screen* s = app_.screen()) s->dirty = true;
     }
 
     int screenshot() {
@@ -176,6 +326,7 @@ class Loop {
     }
 
     void tap(float x, float y) {
+        if (consent_.formShown()) return tapConsent(x, y);
         if (share_.shown()) {
             share_.layout(device_.screenWidth(), device_.screenHeight());
             share_.tap(x, y);
@@ -214,6 +365,7 @@ class Loop {
     }
 
     void pointerDown(Gesture::Pointer p, float x, float y) {
+        if (consent_.formShown()) return tapConsent(x, y);
         if (gesture_.following() && !(p == gesture_.pointer()) && !stillDown(gesture_.pointer()))
             gesture_.cancel();
         gesture_.setSlop(kSlop * density());
@@ -261,7 +413,8 @@ class Loop {
 
     // A physical key presses the on-screen key of that name, so every rule of a tap holds.
     void pressKey(const std::string& name) {
-        if (share_.shown()) return;  // the panel over the game takes the input
+        // The panels over the game take the input.
+        if (share_.shown() || consent_.formShown()) return;
         Screen* s = app_.screen();
         if (!s) return;
         Object* key = s->shownButton(name);
@@ -369,6 +522,11 @@ class Loop {
     StreamLog log_;
     SeededRandom random_;
     SharePanel share_;
+    SessionReminder reminder_;
+    StoredConsent consent_;
+    HouseAds ads_;
+    Screen consentForm_, banner_;
+    bool formShown_ = false, bannerShown_ = false;
     App app_;
     Gesture gesture_;
     int pressScreen_ = -1;

@@ -1,8 +1,11 @@
 #pragma once
 // Everything a controller may use of the platform, handed to it when its screen is built.
+#include "platform/Ads.h"
 #include "platform/Clock.h"
+#include "platform/Consent.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/Notifications.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
@@ -31,6 +34,9 @@ struct Platform {
     ShareSheet& share;
     Browser& browser;
     Navigator& navigator;
+    Notifications& notifications;
+    ConsentService& consent;
+    AdsService& ads;
 };
 
 // What a controller or script sees of its own screen.

@@ -27,6 +27,10 @@ inline constexpr std::string_view opravaVaska = "opravaVaska";
 inline constexpr std::string_view opravaSypat = "opravaSypat";
 inline constexpr std::string_view opravaUkryt = "opravaUkryt";
 inline constexpr std::string_view gdpr = "gdpr";
+// int, desktop and web only: the answer to our own ads consent form, 0 not yet (the form
+// shows), 1 agreed, 2 declined. Either answer settles it; the house banner carries no
+// tracking, so it shows after both.
+inline constexpr std::string_view adsConsent = "adsConsent";
 inline constexpr std::string_view slovakfix = "slovakfix";
 inline constexpr std::string_view openApp = "openApp";
 inline constexpr std::string_view load = "load";

@@ -506,6 +506,23 @@ def not_in_list():
                children=[label("Text", stretch(), "", 22, color=[0, 0, 0, 0], bold=True)])
 
 
+# The bottom banner's room, in the root's units, along the whole bottom edge. The game's
+# column stands above it, so the banner never covers the keys or the board.
+BANNER = 60
+
+
+def above_banner(column):
+    return obj("AboveBanner", between(0, BANNER), children=[column])
+
+
+def ads():
+    """The consent watch and the banner it switches on: off in the layout, shown once consent
+    is settled. The house banner is drawn by the window in the banner's place."""
+    room = obj("Banner", {"anchor": [0, 1, 1, 1], "pos": [0, BANNER / 2], "size": [0, BANNER]},
+               active=False, bind="UmpManager.banner", scripts=["Banner"])
+    return obj("Ads", stretch(), scripts=["UmpManager"], children=[room])
+
+
 def layout():
     # The column stays on screen when the shift for the screen's shape moves it up, and keeps
     # a phone's shape on wide screens.
@@ -525,7 +542,8 @@ def layout():
     root = obj("Canvas", stretch(), tag="Player", bind="canvasScaler", scripts=["Stats"],
                scaler={"reference": [600, 600]}, children=[
                    obj("Main Camera", stretch(), bind="cam", camera=[50, 63, 75, 255]),
-                   panel_all,
+                   above_banner(panel_all),
+                   ads(),
                    obj("Backdrop", stretch(), bind="GameOverPanelBack", active=False,
                        image={"color": [0, 0, 0, 150]}),
                    obj("Overlay", stretch(), bind="trans",

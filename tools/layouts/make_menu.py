@@ -188,7 +188,8 @@ def layout():
     root = d.obj("Canvas", d.stretch(), tag="Player", scaler={"reference": [600, 600]},
                  children=[
                      d.obj("Main Camera", d.stretch(), camera=[50, 63, 75, 255]),
-                     column,
+                     d.above_banner(column),
+                     d.ads(),
                      d.obj("Backdrop", d.stretch(), bind="panelpanel", active=False,
                            image={"color": [0, 0, 0, 150]}),
                      stat_panel(), help_panel(),

@@ -65,7 +65,9 @@ def layout():
                        d.label("Loading", d.center(0, 30, 440, 40), "", 22, bind="text",
                                color=[255, 255, 255, 200]),
                    ])
-    root = d.obj("Canvas", d.stretch(), scaler={"reference": [600, 600]}, children=[
+    # The reminder is rescheduled at every launch, which always passes through this screen.
+    root = d.obj("Canvas", d.stretch(), scaler={"reference": [600, 600]},
+                 scripts=["Notification"], children=[
         d.obj("Main Camera", d.stretch(), camera=[50, 63, 75, 255]),
         column,
         consent(),
