@@ -1,5 +1,7 @@
 #include "Scripts/Player.h"
 
+#include <algorithm>
+
 #include "state/Counters.h"
 #include "state/Format.h"
 #include "state/Keys.h"
@@ -374,8 +376,10 @@ void Player::CreateWord() {
 void Player::repair(std::string_view flag, int day, bool takeBackLoss, Object* notice) {
     if (store().getInt(flag, 0) != 0) return;
     if (takeBackLoss && store().getInt(keys::dayResult(day, true), 0) == 2) {
-        store().setFloat(keys::playedGames,
-                         counters::count(store().getFloat(keys::playedGames, 0)) - 1);
+        // A store that lost its count (or was edited) still never shows fewer than none.
+        store().setFloat(
+            keys::playedGames,
+            std::max(0.0f, counters::count(store().getFloat(keys::playedGames, 0)) - 1));
         if (notice) setShown(notice, true);
     }
     for (int n = 1; n <= 6; ++n)
