@@ -229,6 +229,23 @@ TEST(Panels, LanguageButtonsIntroResetAndChallengeLeaveForTheMenu) {
     EXPECT_EQ(run({}, {"call OpenMenu", "press ChallengeRow", "wait 0.1", "screen"}), (Lines{"0"}));
 }
 
+TEST(Panels, APanelOpenedOverARepairNoticeAloneTakesTheTaps) {
+    // A returning Czech player sees the notice; help opened over it dims it until help closes.
+    Lines c = {"clock 2024-02-29 10:00:00",
+               "set-int firstStart 1",
+               "set-text jazyk cz",
+               "load 1",
+               "wait 1",
+               "shown SypkaFix",
+               "call OpenHelp",
+               "press OK",
+               "shown SypkaFix",
+               "call CloseHelp",
+               "press OK",
+               "shown SypkaFix"};
+    EXPECT_EQ(driveFull(c, "", words()).out, (Lines{"1", "1", "0"}));
+}
+
 TEST(RatingPrompt, StarsAndConfirm) {
     struct Case {
         Lines stars;

@@ -544,18 +544,20 @@ def layout():
                    obj("Main Camera", stretch(), bind="cam", camera=[50, 63, 75, 255]),
                    above_banner(panel_all),
                    ads(),
-                   obj("Backdrop", stretch(), bind="GameOverPanelBack", active=False,
-                       image={"color": [0, 0, 0, 150]}),
-                   obj("Overlay", stretch(), bind="trans",
-                       image={"color": [20, 20, 20, 0], "raycast": False}),
-                   game_over_panel(), stat_panel(), help_panel(), menu_panel(), calendar(),
-                   loading_cover(), star_panel(),
+                   # The notices lie under the shared backdrop: a panel opened over one dims
+                   # it and alone takes the taps until it closes.
                    notice("VaskaFix", "VaskaFix", "VaskaClosePanel",
                           "Opravili jsme slovo jednoho z dřívějších dnů. Ten den si můžete "
                           "zahrát znovu z kalendáře."),
                    notice("SypkaFix", "SypkaFix", "SypkaClosePanel",
                           "Opravili jsme některá slova dřívějších dnů. Ty dny si můžete "
                           "zahrát znovu z kalendáře."),
+                   obj("Backdrop", stretch(), bind="GameOverPanelBack", active=False,
+                       image={"color": [0, 0, 0, 150]}),
+                   obj("Overlay", stretch(), bind="trans",
+                       image={"color": [20, 20, 20, 0], "raycast": False}),
+                   game_over_panel(), stat_panel(), help_panel(), menu_panel(), calendar(),
+                   loading_cover(), star_panel(),
                ])
     return {
         "controller": "Player",
