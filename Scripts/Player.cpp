@@ -212,6 +212,12 @@ std::string Player::dayRowKey(int n) const {
 std::string Player::dayResultKey() const {
     return keys::dayResult(slovo, czechDays_);
 }
+int Player::firstEmptyRow() const {
+    for (int n = 1; n <= 6; ++n)
+        if (store().getText(dayRowKey(n), "").empty()) return n;
+    return 7;
+}
+
 std::string Player::dayRowKeyOf(int n, int day) const {
     return keys::dayRow(n, day, czechDays_);
 }
@@ -297,14 +303,7 @@ void Player::Start() {
             EraseWord(n);
         store().setInt(keys::tryRow, 1);
     } else {
-        int first = 7;
-        for (int n = 1; n <= 6; ++n) {
-            if (store().getText(dayRowKey(n), "").empty()) {
-                first = n;
-                break;
-            }
-        }
-        store().setInt(keys::tryRow, first);
+        store().setInt(keys::tryRow, firstEmptyRow());
         ReloadColors();
     }
 

@@ -59,14 +59,7 @@ void Player::restoreDay() {
         store().setInt(keys::tryRow, 1);
         return;
     }
-    int first = 7;
-    for (int n = 1; n <= 6; ++n) {
-        if (store().getText(dayRowKey(n), "").empty()) {
-            first = n;
-            break;
-        }
-    }
-    store().setInt(keys::tryRow, first);
+    store().setInt(keys::tryRow, firstEmptyRow());
     ResetKey();
     ReloadColors();
 }
