@@ -30,6 +30,8 @@ TEST(Layout, MalformedLayoutsAreNamedErrors) {
         const char* mentions;
     } cases[] = {
         {"{", "not valid JSON"},
+        // A number past a double's range, found by the layout fuzzer.
+        {R"({"controller": "X", "root": {"size": [1e400, 0]}})", "not valid JSON"},
         {R"({"root": {}})", "no controller"},
         {R"({"controller": "X", "root": {"name": "n", "size": [1]}})", "size"},
         {R"({"controller": "X", "root": {"image": {"color": [1, 2, 300, 4]}}})", "0..255"},

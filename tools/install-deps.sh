@@ -9,6 +9,8 @@ packages=(
     # The desktop window: SDL2, SDL2_ttf and the two font packages read at run time;
     # screenshots are written with libpng.
     libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core fonts-font-awesome
+    # Only for tools/fuzz.sh: libFuzzer comes with clang's runtime libraries.
+    clang libclang-rt-14-dev
     # Only for bench/idle_cpu.sh and trying the window without a display.
     xvfb xauth
     # The sources of data/: a test regenerates the word lists from them.

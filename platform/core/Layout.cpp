@@ -222,7 +222,8 @@ namespace {
 json parseJson(const std::string& text, const std::string& fileName) {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax: a number past a double's range ("1e400") is an error of its own.
         throw LayoutError("layout " + fileName + ": not valid JSON: " + e.what());
     }
 }
