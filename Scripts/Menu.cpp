@@ -57,8 +57,7 @@ Menu::Menu(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     for (int k = 1; k <= 6; ++k)
         bindField(b, "text" + std::to_string(k));
     timerText = bindField(b, "timerText");
-    for (Object* k : b.objects("keyboard", 0)) {
-        keepField("keyboard[" + k->name + "]", k);
+    for (Object* k : bindKeys(b, "keyboard")) {
         if (k->name != "Enter" && k->name != "Backspace" && utf8::length(k->name) == 1)
             letterKeys_.insert(k->name);
     }

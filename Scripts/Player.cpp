@@ -52,21 +52,12 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
 
     for (int n = 1; n <= 6; ++n) {
         std::string s = std::to_string(n);
-        word[n - 1] = b.objects("word" + s, 5);
-        panel[n - 1] = b.objects("panel" + s, 5);
-        panelIm[n - 1] = b.objects("panelIm" + s, 5);
-        afterPanel[n - 1] = b.objects("afterPanel" + s, 5);
-        for (int i = 0; i < 5; ++i) {
-            std::string idx = "[" + std::to_string(i) + "]";
-            keepField("word" + s + idx, word[n - 1][static_cast<std::size_t>(i)]);
-            keepField("panel" + s + idx, panel[n - 1][static_cast<std::size_t>(i)]);
-            keepField("panelIm" + s + idx, panelIm[n - 1][static_cast<std::size_t>(i)]);
-            keepField("afterPanel" + s + idx, afterPanel[n - 1][static_cast<std::size_t>(i)]);
-        }
+        word[n - 1] = bindFields(b, "word" + s, 5);
+        panel[n - 1] = bindFields(b, "panel" + s, 5);
+        panelIm[n - 1] = bindFields(b, "panelIm" + s, 5);
+        afterPanel[n - 1] = bindFields(b, "afterPanel" + s, 5);
     }
-    keyboard = b.objects("keyboard", 0);
-    for (Object* k : keyboard)
-        keepField("keyboard[" + k->name + "]", k);
+    keyboard = bindKeys(b, "keyboard");
 
     buttonEnter = bindField(b, "buttonEnter");
     neni = bindField(b, "neni");

@@ -17,19 +17,11 @@ PlayerWithCode::PlayerWithCode(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     for (int n = 1; n <= 6; ++n) {
         const std::string s = std::to_string(n);
         const auto row = static_cast<std::size_t>(n - 1);
-        word[row] = b.objects("word" + s, 5);
-        panel[row] = b.objects("panel" + s, 5);
-        afterPanel[row] = b.objects("afterPanel" + s, 5);
-        for (std::size_t i = 0; i < 5; ++i) {
-            const std::string idx = "[" + std::to_string(i) + "]";
-            keepField("word" + s + idx, word[row][i]);
-            keepField("panel" + s + idx, panel[row][i]);
-            keepField("afterPanel" + s + idx, afterPanel[row][i]);
-        }
+        word[row] = bindFields(b, "word" + s, 5);
+        panel[row] = bindFields(b, "panel" + s, 5);
+        afterPanel[row] = bindFields(b, "afterPanel" + s, 5);
     }
-    keyboard = b.objects("keyboard", 0);
-    for (Object* k : keyboard)
-        keepField("keyboard[" + k->name + "]", k);
+    keyboard = bindKeys(b, "keyboard");
     GameOverPanelBack = bindField(b, "GameOverPanelBack");
     GameOverPanel = bindField(b, "GameOverPanel");
     rightWord = bindField(b, "rightWord");

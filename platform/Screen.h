@@ -210,6 +210,8 @@ class Controller {
     Object* bindField(Binder& layout, const std::string& name);
     // An array field of exactly `count` objects (any number for 0), kept as name[i].
     std::vector<Object*> bindFields(Binder& layout, const std::string& name, std::size_t count);
+    // On-screen keys, kept as name[VALUE] by each key's value ("keyboard[A]").
+    std::vector<Object*> bindKeys(Binder& layout, const std::string& name);
     void keepField(const std::string& name, Object* o) { bound_[name] = o; }
 
   private:

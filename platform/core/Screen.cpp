@@ -19,6 +19,13 @@ Object* Controller::bindField(Binder& layout, const std::string& name) {
     return o;
 }
 
+std::vector<Object*> Controller::bindKeys(Binder& layout, const std::string& name) {
+    std::vector<Object*> keys = layout.objects(name, 0);
+    for (Object* k : keys)
+        bound_[name + "[" + k->name + "]"] = k;
+    return keys;
+}
+
 std::vector<Object*> Controller::bindFields(Binder& layout, const std::string& name,
                                             std::size_t count) {
     std::vector<Object*> all = layout.objects(name, count);
