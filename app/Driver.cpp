@@ -458,6 +458,28 @@ class Session {
     }
     void screenshot(const std::string& arg) { picture("screenshot", arg); }
     void rect(const std::string& arg) { picture("rect", arg); }
+    // What a tap at a pixel lands on (the topmost object that takes taps: a button or a
+    // backdrop), as the names from the root down, or "none": what lies on top there takes the
+    // tap, whatever else is open.
+    void hit(const std::string& arg) {
+        Screen* sc = app_->screen();
+        if (!sc) return error("no screen loaded");
+        std::istringstream in(arg);
+        double x = 0, y = 0;
+        std::string rest;
+        if (!(in >> x >> y) || (in >> rest) || !std::isfinite(x) || !std::isfinite(y))
+            return error("hit takes X Y");
+        app_->layout();
+        const Object* o = sc->tapTargetAt(static_cast<float>(x), static_cast<float>(y));
+        if (!o) {
+            out_ << "none\n";
+            return;
+        }
+        std::string path = o->name;
+        for (const Object* p = o->parent; p; p = p->parent)
+            path = p->name + "/" + path;
+        out_ << path << "\n";
+    }
 
   private:
     static constexpr int kDailyScreen = 1;
@@ -615,6 +637,10 @@ const Command kCommands[] = {
      &Session::screenshot},
     {"rect", "FIELD", "the field's on-screen rectangle in the screenshot's pixels as x,y,w,h",
      &Session::rect},
+    {"hit", "X Y",
+     "what a tap at that pixel lands on (a button or a backdrop), as its names from\n"
+     "the root, or \"none\"",
+     &Session::hit},
     {"quit", "", "end", &Session::quit},
 };
 

@@ -246,6 +246,9 @@ class Screen {
     // Where a tap at pixel (x, y) lands, as of the last layout pass: the topmost shown object
     // that takes taps, then the nearest button at or above it; null when none.
     Object* buttonAt(float x, float y) const;
+    // The topmost shown object there that takes taps (a button or a backdrop that swallows
+    // them), before looking for a button; null when none.
+    Object* tapTargetAt(float x, float y) const;
     // Every object in draw order (parents before children, earlier siblings first).
     void forEach(const std::function<void(Object&)>& fn) const;
 

@@ -170,9 +170,14 @@ void hitTest(Object& o, float x, float y, Object*& hit) {
 }
 }  // namespace
 
-Object* Screen::buttonAt(float x, float y) const {
+Object* Screen::tapTargetAt(float x, float y) const {
     Object* hit = nullptr;
     if (root) hitTest(*root, x, y, hit);
+    return hit;
+}
+
+Object* Screen::buttonAt(float x, float y) const {
+    Object* hit = tapTargetAt(x, y);
     while (hit && !hit->button)
         hit = hit->parent;
     return hit;
