@@ -9,6 +9,11 @@ packages=(
     # The desktop window: SDL2, SDL2_ttf and the two font packages read at run time;
     # screenshots are written with libpng.
     libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core fonts-font-awesome
+    # Glyphs drawn by our own painter on every backend (stb_truetype, header-only).
+    libstb-dev
+    # The web build and its browser tests: Emscripten, fonts cut down to the glyphs the game
+    # uses, Chromium driven by npm's playwright-core.
+    emscripten fonttools nodejs chromium
     # Only for tools/fuzz.sh: libFuzzer comes with clang's runtime libraries.
     clang libclang-rt-14-dev
     # Only for bench/idle_cpu.sh and trying the window without a display.
@@ -28,3 +33,5 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${packages[@]}"
+# Some machines carry a Node.js build that has npm inside; Debian's own nodejs needs its npm.
+command -v npm >/dev/null 2>&1 || $SUDO apt-get install -y -q --no-install-recommends npm
