@@ -253,20 +253,17 @@ void Player::Start() {
     const bool cz = czech();
     czechDays_ = cz;
     applyLanguageLook(cz);
+    std::string daily = res.readText(cz ? czDaily : enDaily);
+    std::string guesses = res.readText(cz ? czAll : enAll);
+    englishAnswersDaily = splitWordList(daily);
     if (cz) {
-        englishAnswersDaily = splitWordList(res.readText(czDaily));
-        englishGuesses = splitWordList(res.readText(czAll));
         Oprava();
         OpravaVaska();
         OpravaSypat();
         OpravaUkryt();
-    } else {
-        englishAnswersDaily = splitWordList(res.readText(enDaily));
-        englishGuesses = splitWordList(res.readText(enAll));
     }
-    englishGuessesHash.reserve(englishGuesses.size());
-    englishGuessesHash.insert(englishGuesses.begin(), englishGuesses.end());
-    englishAnswersDailyHash.insert(englishAnswersDaily.begin(), englishAnswersDaily.end());
+    englishGuessesHash = WordSet(std::move(guesses));
+    englishAnswersDailyHash = WordSet(std::move(daily));
     log().info(std::to_string(englishGuessesHash.size()));
     log().info(std::to_string(englishAnswersDailyHash.size()));
 

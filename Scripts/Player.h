@@ -4,11 +4,11 @@
 #include <array>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "Scripts/KeyTaker.h"
 #include "platform/Platform.h"
+#include "state/WordList.h"
 
 namespace kv {
 
@@ -144,9 +144,9 @@ class Player : public Controller, public KeyTaker {
     std::string cas;
     std::string wordleCon;
     std::vector<std::string> englishAnswersDaily;
-    std::vector<std::string> englishGuesses;
-    std::unordered_set<std::string> englishGuessesHash;
-    std::unordered_set<std::string> englishAnswersDailyHash;
+    // The guess list itself is the set: it is not split into words as well.
+    WordSet englishGuessesHash;
+    WordSet englishAnswersDailyHash;
 
     // Board and keyboard.
     std::array<Row, 6> word, panel, panelIm, afterPanel;  // index 0 is row 1

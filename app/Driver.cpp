@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/Console.h"
 #include "platform/core/FileResources.h"
-#include "platform/desktop/Painter.h"
+#include "platform/desktop/Png.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/headless/Services.h"
+#include "platform/paint/Painter.h"
 #include "state/Format.h"
 #include "state/Utf8.h"
 
@@ -25,47 +27,9 @@ namespace kv {
 
 namespace {
 
-std::string escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string number(float v) {
-    return format::general(v);
-}
-
-bool parseInt(const std::string& s, int& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 bool parseDouble(const std::string& s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-}
-
-// A float for the store from any number text, "nan", "inf" and "-inf" included: a value past a
-// float's range becomes an infinity (the plain cast of one is undefined).
-bool parseFloat(const std::string& s, float& out) {
-    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
-    char* end = nullptr;
-    const double d = std::strtod(s.c_str(), &end);  // past a double's range: ±HUGE_VAL
-    if (end != s.c_str() + s.size()) return false;
-    if (std::isnan(d))
-        out = std::numeric_limits<float>::quiet_NaN();
-    else if (std::fabs(d) > std::numeric_limits<float>::max())
-        out = std::copysign(std::numeric_limits<float>::infinity(),
-                            static_cast<float>(d > 0 ? 1 : -1));
-    else
-        out = static_cast<float>(d);
-    return true;
 }
 
 class Session;
@@ -74,6 +38,7 @@ struct Command {
     const char* name;
     const char* args;  // as --help shows them; "" when it takes none
     const char* help;  // "": listed with the next command, on its line; a line break continues
+    // Null: the console's command of that name, which the web page answers too.
     void (Session::*run)(const std::string& arg);
 };
 
@@ -90,6 +55,8 @@ class Session {
             std::make_unique<App>(App::Services{*store_, clock_, device_, resources_, log_, random_,
                                                 share_, share_, &notifications_, &consent_, &ads_},
                                   o.layoutDir);
+        console_ = std::make_unique<Console>(*app_, *store_, out_);
+        console_->takeLog = [this] { return log_.take(); };
     }
 
     // false: stop reading.
@@ -119,86 +86,8 @@ class Session {
     void dispatch(const std::string& cmd, const std::string& arg);
 
   private:
-    void error(const std::string& what) { out_ << "error: " << what << "\n"; }
-
-    Object* fieldObject(const std::string& name) {
-        Object* o = resolve(name);
-        if (!o) error("no field " + name);
-        return o;
-    }
-
-    // The first script of that kind on the screen, in draw order.
-    static Behaviour* findScript(Object& o, std::string_view kind) {
-        for (std::size_t i = 0; i < o.scripts.size() && i < o.scriptNames.size(); ++i)
-            if (o.scriptNames[i] == kind) return o.scripts[i].get();
-        for (auto& c : o.children)
-            if (Behaviour* s = findScript(*c, kind)) return s;
-        return nullptr;
-    }
-    Behaviour* script(std::string_view kind) {
-        Screen* sc = app_->screen();
-        return sc && sc->root ? findScript(*sc->root, kind) : nullptr;
-    }
-
-    // The calendar grid's cells, day 1 first; none before the calendar is built.
-    std::vector<std::unique_ptr<Object>>* cells() {
-        Behaviour* s = script("Spawner");
-        return s && s->object ? &s->object->children : nullptr;
-    }
-
-    // "cell[N]" or "cell[last]" (tomorrow's cell): the cell; the rest of the name after it.
-    Object* cellOf(const std::string& name, std::string& rest) {
-        auto close = name.find(']');
-        auto* all = cells();
-        if (name.rfind("cell[", 0) != 0 || close == std::string::npos || !all) return nullptr;
-        rest = name.substr(close + 1);
-        std::string which = name.substr(5, close - 5);
-        if (all->empty()) return nullptr;
-        if (which == "last") return all->back().get();
-        int n = 0;
-        if (!parseInt(which, n) || n < 1 || static_cast<std::size_t>(n) > all->size())
-            return nullptr;
-        return (*all)[static_cast<std::size_t>(n - 1)].get();
-    }
-
-    // The script a component path names, and the field after it: "Spawner.rok",
-    // "cell[N].text". Null when the name is a plain controller field.
-    Behaviour* scriptField(const std::string& name, std::string& field, bool& isPath) {
-        isPath = false;
-        if (name.rfind("cell[", 0) == 0) {
-            isPath = true;
-            std::string rest;
-            Object* cell = cellOf(name, rest);
-            if (!cell || rest.size() < 2 || rest[0] != '.') return nullptr;
-            field = rest.substr(1);
-            return findScript(*cell, "Calendar");
-        }
-        auto dot = name.find('.');
-        if (dot == std::string::npos) return nullptr;
-        isPath = true;
-        field = name.substr(dot + 1);
-        return script(name.substr(0, dot));
-    }
-
-    Object* resolve(const std::string& name) {
-        if (name.rfind("cell[", 0) == 0 && name.back() == ']') {
-            std::string rest;
-            Object* cell = cellOf(name, rest);
-            return rest.empty() ? cell : nullptr;
-        }
-        std::string field;
-        bool isPath = false;
-        if (Behaviour* s = scriptField(name, field, isPath)) return s->boundObject(field);
-        if (isPath) return nullptr;
-        Controller* c = app_->controller();
-        if (!c) return nullptr;
-        // The day arrows are the buttons around their themed icons.
-        if (name == "arrowPrev" || name == "arrowNext") {
-            Object* icon = c->boundObject(name == "arrowPrev" ? "beforeIm" : "nextIm");
-            return icon ? icon->parent : nullptr;
-        }
-        return c->boundObject(name);
-    }
+    void error(const std::string& what) { console_->error(what); }
+    Object* resolve(const std::string& name) { return console_->resolve(name); }
 
     void step() {
         constexpr double dt = 1.0 / 60.0;
@@ -229,14 +118,13 @@ class Session {
     }
     void load(const std::string& arg) {
         int n = 0;
-        if (!parseInt(arg, n) || App::layoutFor(n).empty()) return error("no screen " + arg);
+        if (!parseWhole(arg, n) || App::layoutFor(n).empty()) return error("no screen " + arg);
         // Without the daily screen there is no game to drive, so its layout going missing stays
         // fatal; the other screens of the list arrive with their layout files.
         if (n != kDailyScreen && !app_->hasLayout(n))
             return error("screen " + arg + " is not built yet");
         app_->start(n);
     }
-    void screen(const std::string&) { out_ << app_->currentScreen() << "\n"; }
     void press(const std::string& name) {
         Screen* sc = app_->screen();
         Object* target = nullptr;
@@ -255,24 +143,6 @@ class Session {
         for (const auto& c : utf8::chars(arg))
             press(c);
     }
-    void call(const std::string& arg) {
-        std::string op;
-        bool isPath = false;
-        if (Behaviour* s = scriptField(arg, op, isPath)) {
-            if (!s->call(op)) error("no operation " + arg);
-            store_->commit();
-            return;
-        }
-        if (isPath || !app_->controller() || !app_->call(arg)) error("no operation " + arg);
-    }
-    void cellCount(const std::string&) {
-        auto* all = cells();
-        std::size_t shown = 0;
-        if (all)
-            for (const auto& c : *all)
-                shown += c->activeSelf() ? 1 : 0;
-        out_ << (all ? all->size() : 0) << " " << shown << "\n";
-    }
     void back(const std::string&) { device_.setBack(true); }
     void culture(const std::string& arg) {
         // Only the decimal separator matters to the game.
@@ -283,19 +153,9 @@ class Session {
             isComma = isComma || lang == c;
         device_.setSeparator(isComma ? "," : ".");
     }
-    void shared(const std::string&) { out_ << escape(share_.shared) << "\n"; }
-    void clipboard(const std::string&) { out_ << escape(share_.clipboard) << "\n"; }
-    void opened(const std::string&) { out_ << escape(share_.opened) << "\n"; }
-    void resolution(const std::string& arg) {
-        if (Object* o = fieldObject(arg)) {
-            if (!o->scaler) return error(arg + " has no scaler");
-            out_ << number(o->scaler->reference.x) << "," << number(o->scaler->reference.y) << "\n";
-        }
-    }
-    void position(const std::string& arg) {
-        if (Object* o = fieldObject(arg))
-            out_ << number(o->position.x) << "," << number(o->position.y) << "\n";
-    }
+    void shared(const std::string&) { out_ << escapeLine(share_.shared) << "\n"; }
+    void clipboard(const std::string&) { out_ << escapeLine(share_.clipboard) << "\n"; }
+    void opened(const std::string&) { out_ << escapeLine(share_.opened) << "\n"; }
     void wait(const std::string& arg) {
         double secs = 0;
         if (!parseDouble(arg, secs) || secs < 0 || secs > 86400 * 3)
@@ -304,121 +164,26 @@ class Session {
         for (long i = 0; i < frames && !quit_; ++i)
             step();
     }
-    void storeInt(const std::string& key) {
-        if (present(key)) out_ << store_->getInt(key, 0) << "\n";
-    }
-    void storeFloat(const std::string& key) {
-        if (present(key)) out_ << number(store_->getFloat(key, 0)) << "\n";
-    }
-    void storeText(const std::string& key) {
-        if (present(key)) out_ << escape(store_->getText(key, "")) << "\n";
-    }
-    void setInt(const std::string& arg) {
-        std::string key, v;
-        int iv = 0;
-        if (!keyValue("set-int", arg, key, v)) return;
-        if (!parseInt(v, iv)) return error("not an integer: " + v);
-        store_->setInt(key, iv);
-        store_->commit();
-    }
-    void setFloat(const std::string& arg) {
-        std::string key, v;
-        float fv = 0;
-        if (!keyValue("set-float", arg, key, v)) return;
-        if (!parseFloat(v, fv)) return error("not a number: " + v);
-        store_->setFloat(key, fv);
-        store_->commit();
-    }
-    void setText(const std::string& arg) {
-        std::string key, v;
-        if (!keyValue("set-text", arg, key, v)) return;
-        store_->setText(key, v);
-        store_->commit();
-    }
-    void deleteKey(const std::string& key) {
-        store_->deleteKey(key);
-        store_->commit();
-    }
-    void deleteAll(const std::string&) {
-        store_->deleteAll();
-        store_->commit();
-    }
-    void text(const std::string& arg) {
-        if (Object* o = fieldObject(arg)) {
-            Text* t = o->firstText();
-            if (!t) return error(arg + " has no text");
-            out_ << escape(t->value) << "\n";
-        }
-    }
-    void color(const std::string& arg) {
-        if (Object* o = fieldObject(arg)) {
-            if (o->image)
-                out_ << o->image->color.str() << "\n";
-            else if (o->text)
-                out_ << o->text->color.str() << "\n";
-            else if (o->cameraBackground)
-                out_ << o->cameraBackground->str() << "\n";
-            else
-                error(arg + " has no colour");
-        }
-    }
-    void shown(const std::string& arg) {
-        if (Object* o = fieldObject(arg)) out_ << (o->activeInHierarchy() ? 1 : 0) << "\n";
-    }
-    void interactable(const std::string& arg) {
-        if (Object* o = fieldObject(arg)) {
-            if (!o->button) return error(arg + " is not a button");
-            out_ << (o->button->interactable ? 1 : 0) << "\n";
-        }
-    }
-    void value(const std::string& arg) {
-        if (Object* o = fieldObject(arg)) {
-            if (!o->slider) return error(arg + " is not a slider");
-            out_ << number(o->slider->value) << "\n";
-        }
-    }
-    void sprite(const std::string& arg) {
-        if (Object* o = fieldObject(arg)) {
-            if (!o->image) return error(arg + " has no image");
-            out_ << o->image->sprite << "\n";
-        }
-    }
-    void field(const std::string& arg) {
-        Controller* c = app_->controller();
-        std::string name;
-        bool isPath = false;
-        std::optional<std::string> v;
-        if (Behaviour* s = scriptField(arg, name, isPath))
-            v = s->plainField(name);
-        else if (!isPath && c)
-            v = c->plainField(arg);
-        if (!v) return error("no field " + arg);
-        out_ << escape(*v) << "\n";
-    }
     void triggers(const std::string&) {
         if (Screen* sc = app_->screen()) {
             for (const auto& f : sc->fired)
-                out_ << fieldName(*f.object) << " " << f.trigger << "\n";
+                out_ << console_->fieldName(*f.object) << " " << f.trigger << "\n";
             sc->fired.clear();
         }
         out_ << "end\n";
     }
-    void log(const std::string&) {
-        for (const auto& l : log_.take())
-            out_ << escape(l) << "\n";
-        out_ << "end\n";
-    }
     void notifications(const std::string&) {
         for (const auto& [channel, n] : notifications_.scheduled)
-            out_ << escape(channel) << "|" << escape(n.title) << "|" << escape(n.text) << "|"
-                 << escape(n.largeIcon) << "|" << n.fireTime.str() << "\n";
+            out_ << escapeLine(channel) << "|" << escapeLine(n.title) << "|" << escapeLine(n.text)
+                 << "|" << escapeLine(n.largeIcon) << "|" << n.fireTime.str() << "\n";
         out_ << "end\n";
     }
     void channels(const std::string&) {
         static const char* const levels[] = {"none", "min", "low", "default", "high"};
         for (const auto& c : notifications_.channels)
-            out_ << escape(c.id) << "|" << escape(c.name) << "|" << escape(c.description) << "|"
-                 << levels[static_cast<int>(c.importance)] << "\n";
+            out_ << escapeLine(c.id) << "|" << escapeLine(c.name) << "|"
+                 << escapeLine(c.description) << "|" << levels[static_cast<int>(c.importance)]
+                 << "\n";
         out_ << "end\n";
     }
     void consent(const std::string& arg) {
@@ -456,64 +221,16 @@ class Session {
                 break;
         }
     }
-    void screenshot(const std::string& arg) { picture("screenshot", arg); }
-    void rect(const std::string& arg) { picture("rect", arg); }
-    // What a tap at a pixel lands on (the topmost object that takes taps: a button or a
-    // backdrop), as the names from the root down, or "none": what lies on top there takes the
-    // tap, whatever else is open.
-    void hit(const std::string& arg) {
-        Screen* sc = app_->screen();
-        if (!sc) return error("no screen loaded");
-        std::istringstream in(arg);
-        double x = 0, y = 0;
-        std::string rest;
-        if (!(in >> x >> y) || (in >> rest) || !std::isfinite(x) || !std::isfinite(y))
-            return error("hit takes X Y");
-        app_->layout();
-        const Object* o = sc->tapTargetAt(static_cast<float>(x), static_cast<float>(y));
-        if (!o) {
-            out_ << "none\n";
-            return;
-        }
-        std::string path = o->name;
-        for (const Object* p = o->parent; p; p = p->parent)
-            path = p->name + "/" + path;
-        out_ << path << "\n";
-    }
+    void screenshot(const std::string& arg) { picture(arg); }
 
   private:
     static constexpr int kDailyScreen = 1;
 
-    bool present(const std::string& key) {
-        if (store_->has(key)) return true;
-        out_ << "absent\n";
-        return false;
-    }
-
-    // KEY VALUE: the value is the rest of the line, so a text may hold spaces or be empty
-    // ("set-text KEY " with the space).
-    bool keyValue(const char* cmd, const std::string& arg, std::string& key, std::string& v) {
-        auto sp = arg.find(' ');
-        key = arg.substr(0, sp);
-        if (key.empty() || sp == std::string::npos) {
-            error(std::string(cmd) + " takes KEY V");
-            return false;
-        }
-        v = arg.substr(sp + 1);
-        return true;
-    }
-
     // The picture the window would show, drawn offscreen (no display needed).
-    void picture(const std::string& cmd, const std::string& arg) {
+    void picture(const std::string& arg) {
         Screen* sc = app_->screen();
         if (!sc) return error("no screen loaded");
         app_->layout();
-        if (cmd == "rect") {
-            if (Object* o = fieldObject(arg))
-                out_ << std::lround(o->world.x) << "," << std::lround(o->world.y) << ","
-                     << std::lround(o->world.w) << "," << std::lround(o->world.h) << "\n";
-            return;
-        }
         if (arg.empty()) return error("screenshot takes FILE");
         try {
             if (!painter_) painter_ = std::make_unique<Painter>();
@@ -522,14 +239,7 @@ class Session {
             return error(e.what());
         }
         std::string why;
-        if (!painter_->savePng(arg, why)) error(why);
-    }
-
-    // The controller field an object is bound to, else its name.
-    std::string fieldName(const Object& o) {
-        Controller* c = app_->controller();
-        std::string f = c ? c->fieldNameOf(o) : "";
-        return f.empty() ? o.name : f;
+        if (!savePng(painter_->frame(), arg, why)) error(why);
     }
 
     std::ostream& out_;
@@ -546,6 +256,7 @@ class Session {
     FakeAds ads_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<App> app_;
+    std::unique_ptr<Console> console_;
     std::unique_ptr<Painter> painter_;
     bool quit_ = false;
     int exitCode_ = 0;
@@ -561,17 +272,14 @@ const Command kCommands[] = {
      "load screen N (0 menu, 1 daily, 2 challenge, 3 start) and start\n"
      "it; a screen not built yet is an error",
      &Session::load},
-    {"screen", "", "the number of the screen on show, -1 before the first load", &Session::screen},
+    {"screen", nullptr, nullptr, nullptr},
     {"press", "NAME",
      "tap the button of the shown object NAME, as a finger would (keys\n"
      "are named by their values: A, Č, Backspace, Enter), or the FIELD\n"
      "that is a button: cell[N], Spawner.prev, arrowNext",
      &Session::press},
     {"type", "WORD", "press each letter of WORD in turn", &Session::type},
-    {"call", "OPERATION",
-     "run a public operation of the current controller, or one of a\n"
-     "script: Spawner.PrevWords, cell[N].GoToLevel",
-     &Session::call},
+    {"call", nullptr, nullptr, nullptr},
     {"back", "", "press the back key during the next frame", &Session::back},
     {"culture", "CODE", "the device's culture for number formats: cs-CZ, en-US, ...",
      &Session::culture},
@@ -579,37 +287,31 @@ const Command kCommands[] = {
     {"clipboard", "", "", &Session::clipboard},
     {"opened", "", "the last text shared, copied, or address opened, or \"none\"",
      &Session::opened},
-    {"resolution", "FIELD", "a scaler's reference resolution as x,y", &Session::resolution},
-    {"position", "FIELD", "an object's anchored position as x,y", &Session::position},
+    {"resolution", nullptr, nullptr, nullptr},
+    {"position", nullptr, nullptr, nullptr},
     {"wait", "SECONDS", "advance virtual time frame by frame, running everything due",
      &Session::wait},
-    {"store-int", "KEY", "", &Session::storeInt},
-    {"store-float", "KEY", "", &Session::storeFloat},
-    {"store-text", "KEY", "the stored value, or \"absent\"", &Session::storeText},
-    {"set-int", "KEY V", "", &Session::setInt},
-    {"set-float", "KEY V", "", &Session::setFloat},
-    {"set-text", "KEY V",
-     "store V under KEY; a float may be nan, inf or -inf (past a float's\n"
-     "range: an infinity); a text is the rest of the line, spaces and all",
-     &Session::setText},
-    {"delete", "KEY", "", &Session::deleteKey},
-    {"delete-all", "", "delete one key, or every key", &Session::deleteAll},
-    {"text", "FIELD", "text of a controller field: textDay, word1[0], rightWord", &Session::text},
-    {"color", "FIELD", "colour of the field's image (or text) as R,G,B,A bytes", &Session::color},
-    {"shown", "FIELD", "", &Session::shown},
-    {"interactable", "FIELD", "1 or 0", &Session::interactable},
-    {"value", "FIELD", "", &Session::value},
-    {"sprite", "FIELD", "a slider's value; an image's sprite name", &Session::sprite},
-    {"field", "NAME",
-     "a plain field: slovo, gameOver, cas, timer, ...; Class.field of a\n"
-     "script: Spawner.rok, Spawner.slovo2, Spawner.ano, cell[N].c",
-     &Session::field},
-    {"cells", "", "the calendar's cells made and cells shown, as two numbers", &Session::cellCount},
+    {"store-int", nullptr, nullptr, nullptr},
+    {"store-float", nullptr, nullptr, nullptr},
+    {"store-text", nullptr, nullptr, nullptr},
+    {"set-int", nullptr, nullptr, nullptr},
+    {"set-float", nullptr, nullptr, nullptr},
+    {"set-text", nullptr, nullptr, nullptr},
+    {"delete", nullptr, nullptr, nullptr},
+    {"delete-all", nullptr, nullptr, nullptr},
+    {"text", nullptr, nullptr, nullptr},
+    {"color", nullptr, nullptr, nullptr},
+    {"shown", nullptr, nullptr, nullptr},
+    {"interactable", nullptr, nullptr, nullptr},
+    {"value", nullptr, nullptr, nullptr},
+    {"sprite", nullptr, nullptr, nullptr},
+    {"field", nullptr, nullptr, nullptr},
+    {"cells", nullptr, nullptr, nullptr},
     {"triggers", "",
      "animation triggers fired since the last call, \"FIELD TRIGGER\"\n"
      "a line, then \"end\"",
      &Session::triggers},
-    {"log", "", "debug log lines since the last call, then \"end\"", &Session::log},
+    {"log", nullptr, nullptr, nullptr},
     {"notifications", "",
      "the scheduled reminders, \"channel|title|text|icon|YYYY-MM-DD HH:MM:SS\"\n"
      "a line, then \"end\"",
@@ -635,18 +337,18 @@ const Command kCommands[] = {
      &Session::banner},
     {"screenshot", "FILE", "write a PNG of what the window would show now, at the screen size",
      &Session::screenshot},
-    {"rect", "FIELD", "the field's on-screen rectangle in the screenshot's pixels as x,y,w,h",
-     &Session::rect},
-    {"hit", "X Y",
-     "what a tap at that pixel lands on (a button or a backdrop), as its names from\n"
-     "the root, or \"none\"",
-     &Session::hit},
+    {"rect", nullptr, nullptr, nullptr},
+    {"hit", nullptr, nullptr, nullptr},
     {"quit", "", "end", &Session::quit},
 };
 
 void Session::dispatch(const std::string& cmd, const std::string& arg) {
     for (const Command& c : kCommands) {
         if (cmd != c.name) continue;
+        if (!c.run) {
+            console_->dispatch(cmd, arg);
+            return;
+        }
         if (*c.args && arg.empty()) return error(cmd + " takes " + c.args);
         return (this->*c.run)(arg);
     }
@@ -663,7 +365,13 @@ Unknown commands or fields, and missing arguments, print "error: ..." and the dr
 )";
     constexpr std::size_t kColumn = 28;  // where the help starts, after two spaces
     std::string head;
-    for (const Command& c : kCommands) {
+    for (const Command& entry : kCommands) {
+        Command c = entry;
+        if (!c.run) {
+            const ConsoleCommand* shared = Console::find(c.name);
+            c.args = shared ? shared->args : "";
+            c.help = shared ? shared->help : "";
+        }
         if (!head.empty()) head += " | ";
         head += c.name;
         if (*c.args) head += std::string(" ") + c.args;

@@ -7,23 +7,27 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "Scripts/Settings.h"
 #include "app/App.h"
 #include "app/Gesture.h"
 #include "platform/core/FileResources.h"
 #include "platform/desktop/HouseServices.h"
-#include "platform/desktop/Painter.h"
+#include "platform/desktop/Png.h"
 #include "platform/desktop/SdlPlatform.h"
 #include "platform/desktop/SessionReminder.h"
 #include "platform/desktop/SharePanel.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/headless/Headless.h"
+#include "platform/paint/Painter.h"
 #include "state/Utf8.h"
 
 namespace kv {
@@ -183,7 +187,15 @@ class Loop {
         SDL_StartTextInput();
         double start = seconds(), last = start;
         bool exposed = true;
+        // For the idle benchmark: how often the loop wakes, kept in a file as it goes.
+        const char* wakesFile = std::getenv("KVELMO_COUNT_WAKES");
+        long wakes = 0;
         for (;;) {
+            if (wakesFile && *wakesFile)
+                if (std::FILE* f = std::fopen(wakesFile, "w")) {
+                    std::fprintf(f, "%ld\n", wakes++);
+                    std::fclose(f);
+                }
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) return 0;
@@ -212,6 +224,7 @@ class Loop {
             if (share_.screen().dirty && screen) screen->dirty = true;
             bool shoot = !options_.screenshot.empty() && now - start >= options_.after;
             if (screen && (screen->dirty || moving || exposed || shoot)) {
+                if (exposed) wholeWindow_ = true;
                 draw(*screen);
                 exposed = false;
             }
@@ -223,8 +236,12 @@ class Loop {
             if (moving) {
                 wait = 1.0 / 60 - (seconds() - now);
             } else {
-                wait = untilNextSecond();
+                // The countdown ticks with the game's repeating timed call: with one due within
+                // a second, the wall clock's second would be a wake-up that changes nothing.
+                // A frame's slack lets calls due a few milliseconds apart share one wake-up.
                 double due = app_.nextDue();
+                if (due >= 0) due += kIdleSlack;
+                wait = due >= 0 && due <= 1 + kIdleSlack ? due : untilNextSecond();
                 if (due >= 0) wait = std::min(wait, due);
                 if (!options_.screenshot.empty())
                     wait = std::min(wait, start + options_.after - seconds());
@@ -252,10 +269,32 @@ class Loop {
                          static_cast<float>(device_.screenHeight()));
             painter_->paintOver(consentForm_);
         }
+        show();
+    }
+
+    // Copies what the painter changed to the window, or all of it when the window lost what
+    // it showed.
+    void show() {
+        std::vector<PixelRect> changed = painter_->takeDamage();
+        const paint::Image& f = painter_->frame();
+        if (std::exchange(wholeWindow_, false)) changed = {{0, 0, f.width, f.height}};
         SDL_Surface* target = SDL_GetWindowSurface(window_);
-        if (!target) return;
-        SDL_BlitSurface(painter_->frame(), nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(window_);
+        if (!target || changed.empty()) return;
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(f.pixels.data()), f.width,
+                                               f.height, 32, f.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!picture) return;
+        // Copied as it is: the picture's alpha is not for blending there.
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+        std::vector<SDL_Rect> rects;
+        for (const PixelRect& c : changed) {
+            SDL_Rect r{c.x0, c.y0, c.width(), c.height()};
+            SDL_Rect to = r;
+            SDL_BlitSurface(picture, &r, target, &to);
+            rects.push_back(r);
+        }
+        SDL_FreeSurface(picture);
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     }
 
     // In the room the layout leaves for it along the bottom edge: the object carrying the
@@ -280,15 +319,10 @@ class Loop {
         layoutScreen(banner_, static_cast<float>(device_.screenWidth()),
                      static_cast<float>(device_.screenHeight()));
         painter_->paintOver(banner_);
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint8_t*>(picture->rgba.data()), picture->width, picture->height, 32,
-            picture->width * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!icon) return;
         const int side = static_cast<int>(r.h * 0.8f);
-        SDL_Rect to{static_cast<int>(r.x + r.h * 0.1f), static_cast<int>(r.y + r.h * 0.1f), side,
-                    side};
-        SDL_BlitScaled(icon, nullptr, painter_->frame(), &to);
-        SDL_FreeSurface(icon);
+        const int x = static_cast<int>(r.x + r.h * 0.1f), y = static_cast<int>(r.y + r.h * 0.1f);
+        painter_->paintPicture(picture->rgba.data(), picture->width, picture->height,
+                               {x, y, x + side, y + side});
     }
 
     // While the consent form is up it takes every tap.
@@ -308,7 +342,7 @@ class Loop {
 
     int screenshot() {
         std::string error;
-        if (!painter_->savePng(options_.screenshot, error)) {
+        if (!savePng(painter_->frame(), options_.screenshot, error)) {
             std::cerr << "kvelmo: cannot write the screenshot " << error << "\n";
             return 1;
         }
@@ -509,6 +543,7 @@ class Loop {
     // In window points, made pixels by the display's density.
     static constexpr float kSlop = 10;
     static constexpr float kWheelStep = 60;
+    static constexpr double kIdleSlack = 1.0 / 60;
     // No touch device has this number.
     static constexpr Gesture::Pointer kMouse{INT64_MIN, 0};
 
@@ -527,6 +562,7 @@ class Loop {
     HouseAds ads_;
     Screen consentForm_, banner_;
     bool formShown_ = false, bannerShown_ = false;
+    bool wholeWindow_ = true;
     App app_;
     Gesture gesture_;
     int pressScreen_ = -1;

@@ -1,10 +1,13 @@
 // The archive calendar: the whole build of its cells, one batch of 20 of them, a year switch,
-// and one frame drawn with a full year page on view.
+// opening it and one year switch once it is built (the game's work alone, and with every frame
+// painted), and one frame drawn with a full year page on view.
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 #include "Scripts/Spawner.h"
 #include "bench/Rig.h"
-#include "platform/desktop/Painter.h"
+#include "platform/paint/Painter.h"
 
 namespace kv::bench {
 namespace {
@@ -80,6 +83,81 @@ void YearSwitch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(YearSwitch)->Unit(benchmark::kMicrosecond);
+
+// A frame of the calendar benchmarks: the game's work, and with `painter` the picture too, at
+// the window's default size, as the player waits for it.
+void step(CalendarRig& rig, Painter* painter) {
+    rig.frames(1);
+    if (!painter) return;
+    rig.app.layout();
+    painter->paint(*rig.app.screen(), 480, 900);
+    benchmark::DoNotOptimize(painter->frame());
+}
+
+// Opening the calendar once its cells are built: the press, then its frames until the loading
+// cover is gone, with the cells of the page on view taking their look.
+void OpenBuilt(benchmark::State& state, bool painted) {
+    CalendarRig rig(kToday);
+    rig.device.setSize(480, 900);
+    rig.build();
+    std::optional<Painter> painter;
+    if (painted) painter.emplace();
+    Painter* p = painter ? &*painter : nullptr;
+    Object& grid = *rig.grid->object;
+    auto settle = [&] {
+        step(rig, p);
+        while (rig.grid->loadingScreen->activeSelf())
+            step(rig, p);
+        step(rig, p);  // the cells' looks, at the end of the frame they appear in
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.app.call("CloseCalendar");
+        settle();
+        if (grid.activeInHierarchy()) state.SkipWithError("the calendar did not close");
+        state.ResumeTiming();
+        rig.app.call("OpenCalendar");
+        settle();
+    }
+    if (!grid.activeInHierarchy()) state.SkipWithError("the calendar did not open");
+}
+BENCHMARK_CAPTURE(OpenBuilt, Game, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenBuilt, Painted, true)->Unit(benchmark::kMillisecond);
+
+// One year switch on its own, each way: the press and its frames until the new page is on view.
+void OneYearSwitch(benchmark::State& state, bool back, bool painted) {
+    CalendarRig rig(kToday);
+    rig.device.setSize(480, 900);
+    rig.build();
+    std::optional<Painter> painter;
+    if (painted) painter.emplace();
+    Painter* p = painter ? &*painter : nullptr;
+    auto turn = [&](bool earlier) {
+        if (earlier)
+            rig.grid->PrevWords();
+        else
+            rig.grid->NextWords();
+        step(rig, p);
+        while (rig.grid->loadingScreen->activeSelf())
+            step(rig, p);
+        step(rig, p);
+    };
+    const int year = rig.grid->rok;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!back) turn(true);  // from the year before, forward again
+        state.ResumeTiming();
+        turn(back);
+        state.PauseTiming();
+        if (back) turn(false);
+        state.ResumeTiming();
+    }
+    if (rig.grid->rok != year) state.SkipWithError("the year switch did not come back");
+}
+BENCHMARK_CAPTURE(OneYearSwitch, Back, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OneYearSwitch, Forward, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OneYearSwitch, BackPainted, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OneYearSwitch, ForwardPainted, false, true)->Unit(benchmark::kMillisecond);
 
 // A full year (2024, 366 cells) on its page, drawn at the window's default size.
 void PaintYearPage(benchmark::State& state) {

@@ -1,10 +1,15 @@
 // The desktop painter: the first picture after the daily screen starts (fonts, layout and
-// every text drawn cold), and one frame drawn again at the window's default size and at a
-// large phone's.
+// every text drawn cold); a still board drawn again (nothing changed) and drawn whole; and
+// frames while things move (a row revealing, a panel opening), at the window's default size
+// and at a large phone's. Goals: a moving frame under 1 ms at 480x900, under 4 ms at 1080x2400.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "bench/Rig.h"
-#include "platform/desktop/Painter.h"
+#include "platform/paint/Painter.h"
 
 namespace {
 
@@ -25,28 +30,93 @@ void FirstPicture(benchmark::State& state) {
 BENCHMARK(FirstPicture)->Unit(benchmark::kMillisecond);
 
 // Two scored rows, a third being typed, the keyboard coloured: a typical board.
-void PaintFrame(benchmark::State& state) {
-    const auto w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+struct Board {
     kv::bench::Rig rig;
-    rig.device.setSize(w, h);
     kv::Painter painter;
-    rig.app.start(1);
-    for (const char* word : {"CRANE", "SLOTH"}) {
-        for (const char* c = word; *c; ++c)
-            rig.press(std::string(1, *c));
-        rig.press("Enter");
-        rig.frames(70);
+    int w, h;
+
+    explicit Board(const benchmark::State& state)
+        : w(static_cast<int>(state.range(0))), h(static_cast<int>(state.range(1))) {
+        rig.device.setSize(w, h);
+        rig.app.start(1);
+        for (const char* word : {"BAHNO", "CHATA"}) {
+            for (const char* c = word; *c; ++c)
+                rig.press(std::string(1, *c));
+            rig.press("Enter");
+            rig.frames(70);
+        }
+        rig.press("B");
+        rig.frames(30);
+        draw();
     }
-    rig.press("M");
-    rig.frames(30);
-    kv::Screen& screen = *rig.app.screen();
-    rig.app.layout();
-    painter.paint(screen, w, h);
-    for (auto _ : state) {
-        painter.paint(screen, w, h);
-        benchmark::DoNotOptimize(painter.frame());
+    kv::Screen& screen() { return *rig.app.screen(); }
+    void draw() {
+        rig.app.layout();
+        painter.paint(screen(), w, h);
+        benchmark::DoNotOptimize(painter.frame().pixels.data());
     }
+    // Frames from `start` to `start + length` seconds of screen time, one after the other.
+    void moving(benchmark::State& state, double start, double length) {
+        int i = 0;
+        double area = 0;
+        for (auto _ : state) {
+            screen().time = start + std::fmod(i++ / 60.0, length);
+            painter.paint(screen(), w, h);
+            for (const auto& r : painter.takeDamage())
+                area += static_cast<double>(r.width()) * r.height();
+        }
+        // The share of the frame drawn again, on average.
+        state.counters["drawn"] = area / std::max(1, i) / (static_cast<double>(w) * h);
+    }
+};
+
+// Nothing changed since the last frame: the steps are recorded, no pixel is drawn.
+void PaintFrame(benchmark::State& state) {
+    Board b(state);
+    for (auto _ : state)
+        b.draw();
 }
 BENCHMARK(PaintFrame)->Args({kW, kH})->Args({1080, 2400})->Unit(benchmark::kMillisecond);
+
+// The same board drawn whole, as after a resize: the worst case of a frame.
+void PaintWholeFrame(benchmark::State& state) {
+    Board b(state);
+    for (auto _ : state) {
+        b.painter.invalidate();
+        b.draw();
+    }
+}
+BENCHMARK(PaintWholeFrame)->Args({kW, kH})->Args({1080, 2400})->Unit(benchmark::kMillisecond);
+
+// The third row scored: its tiles flip one after the other and the keys take their colours.
+void RevealFrame(benchmark::State& state) {
+    Board b(state);
+    for (const char* c : {"A", "R", "V", "A"})
+        b.rig.press(c);
+    b.rig.press("Enter");
+    b.rig.frames(1);
+    b.rig.app.layout();
+    b.moving(state, b.screen().time, 1.0);
+}
+BENCHMARK(RevealFrame)->Args({kW, kH})->Args({1080, 2400})->Unit(benchmark::kMillisecond);
+
+// The statistics panel fading and growing in over the board.
+void PanelOpenFrame(benchmark::State& state) {
+    Board b(state);
+    kv::Object* stats = nullptr;
+    b.screen().forEach([&](kv::Object& o) {
+        if (!stats && o.button && o.button->onClick == "OpenStats" && o.activeInHierarchy())
+            stats = &o;
+    });
+    if (!stats) {
+        state.SkipWithError("no statistics button");
+        return;
+    }
+    b.rig.app.press(*stats);
+    b.rig.frames(1);
+    b.rig.app.layout();
+    b.moving(state, b.screen().time - 1.0 / 60, 0.2);
+}
+BENCHMARK(PanelOpenFrame)->Args({kW, kH})->Args({1080, 2400})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/Painter.h"
+#include "app/Rig.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/SdlPlatform.h"
+#include "platform/paint/Painter.h"
 #include "tests/Drive.h"
 
 namespace kv {
@@ -227,11 +228,11 @@ TEST(DesktopPainter, LongTextShrinksIntoItsBox) {
     layoutScreen(b.screen, 400, 200);  // the box spans x 150..250
     Painter p;
     p.paint(b.screen, 400, 200);
-    auto* px = static_cast<const std::uint8_t*>(p.frame()->pixels);
+    const auto* px = p.frame().pixels.data();
     int inside = 0, outside = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 400; ++x) {
-            bool lit = px[y * p.frame()->pitch + x * 4] > 100;
+            bool lit = px[(y * p.frame().width + x) * 4] > 100;
             (x >= 148 && x < 252 ? inside : outside) += lit ? 1 : 0;
         }
     EXPECT_GT(inside, 100);
@@ -287,6 +288,145 @@ TEST(DesktopPainter, AnimationsReturnToRest) {
         widest = std::max(widest, std::abs(animationAt("shake", t, 2).offsetX));
     EXPECT_GT(widest, 12);
     EXPECT_LE(widest, 20);
+}
+
+// The rows of a frame that hold lit pixels, as runs: one run a line of text.
+int litBands(const paint::Image& f) {
+    int bands = 0;
+    bool inside = false;
+    for (int y = 0; y < f.height; ++y) {
+        bool lit = false;
+        for (int x = 0; x < f.width && !lit; ++x)
+            lit = f.pixels[(static_cast<std::size_t>(y) * f.width + x) * 4] > 100;
+        if (lit && !inside) ++bands;
+        inside = lit;
+    }
+    return bands;
+}
+
+TEST(DesktopPainter, TextBreaksAtItsLineBreaksAndWrapsAtSpaces) {
+    struct Case {
+        const char* value;
+        int lines;
+    };
+    const Case cases[] = {
+        {"ONE", 1},
+        {"ONE\nTWO", 2},
+        {"ONE TWO THREE FOUR", 2},  // wider than the box, tall enough for two lines
+        {"A\n\nB", 2},              // an empty line keeps its room
+        {"\xff\xfe\xc3", 1},        // not UTF-8: drawn as replacement glyphs
+    };
+    Painter p;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Bare b;
+        auto label = std::make_unique<Object>();
+        label->size = {300, 160};
+        label->text = Text{};
+        label->text->value = c.value;
+        label->text->size = 40;
+        label->text->color = Color::bytes(255, 255, 255, 255);
+        b.root->addChild(std::move(label));
+        layoutScreen(b.screen, 400, 200);
+        p.paint(b.screen, 400, 200);
+        EXPECT_EQ(litBands(p.frame()), c.lines);
+    }
+}
+
+TEST(DesktopPainter, UnreadableFontsAreFontErrors) {
+    std::vector<unsigned char> good;
+    {
+        std::FILE* f = std::fopen(Painter::kFontFiles[0].path, "rb");
+        ASSERT_NE(f, nullptr);
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            good.push_back(static_cast<unsigned char>(c));
+        std::fclose(f);
+    }
+    auto with = [&](auto change) {
+        auto bytes = good;
+        change(bytes);
+        return bytes;
+    };
+    using Bytes = std::vector<unsigned char>;
+    const std::pair<const char*, Bytes> cases[] = {
+        {"empty", {}},
+        {"zeros", Bytes(4096, 0)},
+        {"only the header", Bytes(good.begin(), good.begin() + 12)},
+        {"cut in half", Bytes(good.begin(), good.begin() + good.size() / 2)},
+        {"a table past the end", with([](Bytes& b) { b[12 + 8] = 0x7f; })},
+        {"more tables than the file holds", with([](Bytes& b) { b[4] = 0xff; })},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        auto icons = good;
+        EXPECT_THROW(Painter({bytes, good, icons}), FontError);
+    }
+    EXPECT_THROW(Painter({good, good}), FontError);
+    EXPECT_NO_THROW(Painter({good, good, good}));
+}
+
+// A painter that draws each frame again only where it changed shows what a painter that
+// draws it whole shows, through typing, a press, a row that flips and a panel that opens.
+TEST(DesktopPainter, FramesDrawnWhereTheyChangedMatchWholeFrames) {
+    Rig rig;
+    rig.device.setSize(360, 640);
+    rig.app.start(1);
+    Painter live;
+    int checked = 0;
+    struct {
+        double time = -1;
+        float x = 0, y = 0;
+    } press;
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            rig.frames(1);
+            rig.app.layout();
+            Screen& s = *rig.app.screen();
+            live.paint(s, 360, 640);
+            const auto changed = live.takeDamage();
+            if (i % 4 != 0) continue;
+            Painter whole;
+            const double now = std::exchange(s.time, press.time);
+            whole.pressAt(s, press.x, press.y);
+            s.time = now;
+            whole.paint(s, 360, 640);
+            const auto& a = live.frame().pixels;
+            const auto& b = whole.frame().pixels;
+            auto at = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+            ASSERT_EQ(at, static_cast<long>(a.size()))
+                << "pixel " << at / 4 % 360 << "," << at / 4 / 360 << " of frame " << i
+                << " of a step, " << changed.size() << " rectangles, checked " << checked;
+            ++checked;
+        }
+    };
+    step(2);
+    for (const char* c : {"C", "R", "A", "N", "E"}) {
+        rig.app.layout();
+        const Object& k = rig.key(c);
+        press = {rig.app.screen()->time, k.world.x + k.world.w / 2, k.world.y + k.world.h / 2};
+        live.pressAt(*rig.app.screen(), press.x, press.y);
+        rig.press(c);
+        step(6);
+    }
+    rig.press("Enter");
+    step(80);
+    Object* stats = nullptr;
+    rig.app.screen()->forEach([&](Object& o) {
+        if (!stats && o.button && o.button->onClick == "OpenStats" && o.activeInHierarchy())
+            stats = &o;
+    });
+    ASSERT_NE(stats, nullptr);
+    rig.app.press(*stats);
+    step(30);
+    EXPECT_GT(checked, 30);
+    // Nothing moves: nothing is drawn again.
+    rig.app.layout();
+    live.paint(*rig.app.screen(), 360, 640);
+    live.paint(*rig.app.screen(), 360, 640);
+    live.takeDamage();
+    live.paint(*rig.app.screen(), 360, 640);
+    EXPECT_TRUE(live.takeDamage().empty());
 }
 
 TEST(DesktopDevice, TypedCharactersNameTheirKeys) {

@@ -1,20 +1,33 @@
-// Killing the game at any moment never leaves a day half recorded: the real driver on a
-// SQLite store is killed at random moments while it plays scripted days, and each time the
-// store must open and agree with a whole number of completed events.
+// Killing the game at any moment never loses or doubles anything. The real driver on a SQLite
+// store plays scripted sessions over every screen (the start screen at each launch, daily
+// games, the menu, challenge games, calendar builds) and is killed at chosen moments of each;
+// every time, the store must open and agree with a whole number of completed events.
+//
+// The sessions run one after another on one store, as launches of the game; a kill replays one
+// session from the store it began with. KVELMO_KILLS=N asks for N kills and KVELMO_KILL_SECONDS
+// for a time budget (tools/kill-run.sh); the defaults fit a sanitizer build in CI.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "platform/desktop/SqliteStore.h"
 #include "state/Keys.h"
+#include "state/Utf8.h"
 #include "tests/Fixture.h"
 
 namespace kv::test {
@@ -24,75 +37,221 @@ constexpr int kDays = 8;
 const std::vector<std::string> kAnswers = {"CRANE", "CRANE", "SLATE", "PLUMB", "GRIND",
                                            "TOAST", "WHEEL", "BRICK", "FLOCK"};
 const std::vector<std::string> kWrong = {"BOBBY", "DUMPS", "FIGHT", "JOLLY", "WHISK", "QUOTH"};
+const std::string kChallengeWord = "PLANK";  // the only word a challenge can get
+const std::string kRejected = "QQQQQ";       // typed and entered, but in no list
 
-std::string script() {
-    std::ostringstream s;
-    for (int d = 1; d <= kDays; ++d) {
-        s << "clock 2022-01-0" << d << " 10:00:00\nload 1\nwait 0.6\n";
-        if (d == 1) s << "call CloseHelp\n";
-        // Odd days are won on row d/2+1, even days lost.
-        int rows = d % 2 ? d / 2 + 1 : 6;
-        for (int r = 1; r <= rows; ++r) {
-            bool last = r == rows && d % 2;
-            s << "type "
-              << (last ? kAnswers[static_cast<std::size_t>(d)]
-                       : kWrong[static_cast<std::size_t>(r - 1)])
-              << "\npress Enter\nwait 0.2\n";
-        }
-        if (d == 3) s << "call DarkMode\ncall Barvoslepost\n";
-        s << "wait 1.4\ncall CloseGameOver\n";
-    }
-    s << "quit\n";
-    return s.str();
+// Where a step leaves the game; the kills are spread over these.
+enum Where { kStart, kDaily, kMenu, kChallenge, kCalendar, kWheres };
+const char* const kWhereName[] = {"start screen", "daily game", "menu", "challenge game",
+                                  "calendar build"};
+const int kScreenOf[] = {3, 1, 0, 2, 1};
+
+struct Step {
+    std::string command;
+    Where where;
+    int screen;  // on show after it
+};
+using Session = std::vector<Step>;
+
+void add(Session& s, Where w, std::initializer_list<std::string> commands) {
+    for (const auto& c : commands)
+        s.push_back({c, w, kScreenOf[w]});
 }
 
-pid_t spawn(const std::string& store, const std::string& data, int& stdinFd) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
+// One letter a step, as a finger types, so kills land between letters too.
+void row(Session& s, Where w, const std::string& word) {
+    for (const auto& c : utf8::chars(word))
+        add(s, w, {"press " + c});
+    add(s, w, {"press Enter", "wait 0.2"});
+}
+
+void launch(Session& s, const std::string& when) {
+    s.push_back({"clock " + when, kStart, -1});
+    add(s, kStart, {"load 3"});
+    for (int i = 0; i < 4; ++i)
+        add(s, kStart, {"wait 0.0167"});
+    add(s, kDaily, {"wait 0.5"});
+}
+
+// Odd days are won on row d/2+1, even days lost.
+void day(Session& s, int d) {
+    add(s, kDaily, {"clock 2022-01-0" + std::to_string(d) + " 10:00:00", "load 1", "wait 0.6"});
+    if (d == 1) add(s, kDaily, {"call CloseHelp"});
+    if (d == 2) {
+        row(s, kDaily, kRejected);
+        for (int i = 0; i < 5; ++i)
+            add(s, kDaily, {"press Backspace"});
+    }
+    const int rows = d % 2 ? d / 2 + 1 : 6;
+    for (int r = 1; r <= rows; ++r)
+        row(s, kDaily,
+            r == rows && d % 2 ? kAnswers[static_cast<std::size_t>(d)]
+                               : kWrong[static_cast<std::size_t>(r - 1)]);
+    if (d == 3) add(s, kDaily, {"call DarkMode", "call Barvoslepost"});
+    add(s, kDaily, {"wait 1.4", "call CloseGameOver"});
+}
+
+// From the daily screen to the menu, a challenge game, and back.
+void challenge(Session& s, bool win) {
+    add(s, kMenu,
+        {"call GoToMenu", "wait 0.3", "call OpenStats", "wait 0.3", "call CloseStats",
+         "call CreateWordle", "call Reroll"});
+    add(s, kChallenge, {"call CreateWordleCreate", "wait 0.3"});
+    for (int r = 0; r < (win ? 2 : 6); ++r)
+        row(s, kChallenge, kWrong[static_cast<std::size_t>(r)]);
+    if (win) row(s, kChallenge, kChallengeWord);
+    add(s, kChallenge, {"wait 1.5"});
+    add(s, kMenu, {"press ToMenu", "wait 0.3"});
+    add(s, kDaily, {"call DailyWordle", "wait 0.5"});
+}
+
+// Years later: the calendar holds every day since the first, built a batch a frame.
+void calendar(Session& s) {
+    add(s, kCalendar, {"call OpenCalendar"});
+    for (int i = 0; i < 80; ++i)
+        add(s, kCalendar, {"wait 0.0167"});
+    add(s, kCalendar, {"call Spawner.PrevWords", "wait 0.0167", "call Spawner.NextWords"});
+    add(s, kDaily, {"call CloseCalendar", "wait 0.2"});
+}
+
+std::vector<Session> sessions() {
+    std::vector<Session> all(5);
+    launch(all[0], "2022-01-01 10:00:00");
+    day(all[0], 1);
+    day(all[0], 2);
+    launch(all[1], "2022-01-03 10:00:00");
+    day(all[1], 3);
+    challenge(all[1], true);
+    day(all[1], 4);
+    launch(all[2], "2022-01-05 10:00:00");
+    day(all[2], 5);
+    day(all[2], 6);
+    challenge(all[2], false);
+    launch(all[3], "2022-01-07 10:00:00");
+    day(all[3], 7);
+    day(all[3], 8);
+    launch(all[4], "2025-01-01 10:00:00");
+    calendar(all[4]);
+    return all;
+}
+
+// Every step is followed by `screen`, so each printed line marks a step done.
+std::string text(const Session& s) {
+    std::string t;
+    for (const auto& step : s)
+        t += step.command + "\nscreen\n";
+    return t + "quit\n";
+}
+
+struct Running {
+    pid_t pid = -1;
+    std::FILE* out = nullptr;
+};
+
+Running spawn(const std::string& store, const std::string& data, const std::string& input) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return {};
+    std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(fds[0], 0);
-        close(fds[0]);
-        close(fds[1]);
-        int devnull = ::open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            close(fd);
         execl(KVELMO_BIN, KVELMO_BIN, "--headless", "--store", store.c_str(), "--data",
               data.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(fds[0]);
-    stdinFd = fds[1];
-    return pid;
+    close(in[0]);
+    close(out[1]);
+    // A session is a few kilobytes: it fits the pipe, so the driver never waits for us.
+    auto written = write(in[1], input.data(), input.size());
+    close(in[1]);
+    if (written != static_cast<ssize_t>(input.size())) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(out[0]);
+        return {};
+    }
+    return {pid, fdopen(out[0], "r")};
 }
 
-// Everything the store says must fit together.
-std::string inconsistency(const SettingsStore& s) {
-    int played = 0, won = 0, streak = 0;
+bool readLine(std::FILE* f, std::string& line) {
+    line.clear();
+    for (int c; (c = std::fgetc(f)) != EOF;) {
+        if (c == '\n') return true;
+        line += static_cast<char>(c);
+    }
+    return !line.empty();
+}
+
+void copyStore(const std::string& from, const std::string& to) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(to + suffix);
+        if (std::filesystem::exists(from + suffix))
+            std::filesystem::copy_file(from + suffix, to + suffix);
+    }
+}
+
+void removeStore(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path + suffix);
+}
+
+std::vector<std::string> storedKeys(const std::string& path) {
+    std::vector<std::string> keys;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key FROM kv", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return keys;
+}
+
+// Everything the store says must fit together: statistics are those of the recorded days,
+// each day recorded once, every row a guess the game accepted, the streaks whole.
+std::string inconsistency(const SettingsStore& s, const std::vector<std::string>& keys) {
+    const bool czech = s.getText(keys::jazyk, "") == "cz";
+    std::set<std::string> accepted(kAnswers.begin(), kAnswers.end());
+    accepted.insert(kWrong.begin(), kWrong.end());
+    static const std::regex perDay("(en_)?word([1-6d])([0-9]+)");
+    for (const auto& k : keys) {
+        std::smatch m;
+        if (!std::regex_match(k, m, perDay)) continue;
+        const int d = std::atoi(m[3].str().c_str());
+        if (m[1].matched == czech) return k + ": a day of the other language";
+        if (d < 1 || d > kDays) return k + ": a day never played";
+    }
+    int played = 0, won = 0, streak = 0, best = 0;
     int scores[7] = {};
     for (int d = 1; d <= kDays; ++d) {
         const std::string& answer = kAnswers[static_cast<std::size_t>(d)];
+        const std::string day = "day " + std::to_string(d) + ": ";
         int rows = 0;
         bool gap = false, hit = false;
         for (int n = 1; n <= 6; ++n) {
-            std::string row = s.getText(keys::dayRow(n, d, false), "");
+            std::string row = s.getText(keys::dayRow(n, d, czech), "");
             if (row.empty()) {
                 gap = true;
                 continue;
             }
-            if (gap) return "day " + std::to_string(d) + ": row after an empty row";
-            if (hit) return "day " + std::to_string(d) + ": row after the answer";
+            if (!accepted.count(row)) return day + "row " + row + " was never accepted";
+            if (gap) return day + "row after an empty row";
+            if (hit) return day + "row after the answer";
             ++rows;
             hit = row == answer;
         }
-        int result = s.getInt(keys::dayResult(d, false), 0);
-        std::string day = "day " + std::to_string(d) + ": ";
+        int result = s.getInt(keys::dayResult(d, czech), 0);
         if (result == 1 && !hit) return day + "won without the answer";
         if (result == 2 && (rows != 6 || hit)) return day + "lost without six wrong rows";
         if (result == 0 && (hit || rows == 6)) return day + "finished but not recorded";
         if (result) ++played;
         if (result == 1) {
             ++won;
-            ++streak;
+            best = std::max(best, ++streak);
             ++scores[rows];
         } else if (result == 2) {
             streak = 0;
@@ -105,66 +264,112 @@ std::string inconsistency(const SettingsStore& s) {
     if (s.getFloat(keys::playedGames, 0) != static_cast<float>(played)) return "playedGames";
     if (s.getFloat(keys::winGames, 0) != static_cast<float>(won)) return "winGames";
     if (s.getInt(keys::showRate, 0) != won) return "ShowRate";
-    if (s.getInt(keys::maxScore, 0) != streak) return "maxScore";
+    if (s.getInt(keys::maxScore, 0) != streak) return "maxScore (the streak)";
+    if (s.getInt(keys::maxStreak, 0) != best) return "maxStreak (the best streak)";
     for (int n = 1; n <= 6; ++n)
         if (s.getInt(keys::score(n), 0) != scores[n]) return keys::score(n);
     return "";
 }
 
-TEST(KillAtAnyMoment, StoreStaysConsistent) {
-    std::string data = wordListDir("kill", kAnswers, kWrong);
-    std::string dir = std::filesystem::temp_directory_path().string() + "/kvelmo-kill-" +
-                      std::to_string(::getpid());
+std::string checkStore(const std::string& path) {
+    std::ostringstream err;
+    auto s = SqliteStore::open(path, err);
+    if (s->outcome() != SqliteStore::Outcome::Opened) return "the store did not open: " + err.str();
+    return inconsistency(*s, storedKeys(path));
+}
+
+long fromEnv(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+TEST(KillAtAnyMoment, OnEveryScreenTheStoreStaysConsistent) {
+    const std::string data = wordListDir("kill", kAnswers, kWrong);
+    // The challenge draws from a list of one, so its answer is known.
+    std::ofstream(data + "/code_answers.txt", std::ios::binary) << kChallengeWord;
+    std::ofstream(data + "/code_all.txt", std::ios::binary)
+        << joinSpaces(kWrong) << " " << kChallengeWord;
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/kvelmo-kill-" +
+                            std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string text = script();
 
-    // One whole run, to know how long a run takes on this machine (and that it is consistent).
-    auto runOnce = [&](const std::string& store, std::chrono::microseconds killAfter) {
-        int in = -1;
-        pid_t pid = spawn(store, data, in);
-        EXPECT_GT(pid, 0);
-        auto written = write(in, text.data(), text.size());
-        EXPECT_EQ(written, static_cast<ssize_t>(text.size()));
-        close(in);
-        if (killAfter.count() > 0) {
-            std::this_thread::sleep_for(killAfter);
-            kill(pid, SIGKILL);
+    // The whole run once, unkilled: the store each session starts from, how long its steps
+    // take, and that every step leaves the screen it is meant to.
+    const std::vector<Session> all = sessions();
+    const std::string store = dir + "/whole.db";
+    std::vector<double> stepMicros;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        copyStore(store, dir + "/start" + std::to_string(i) + ".db");
+        auto t0 = std::chrono::steady_clock::now();
+        Running r = spawn(store, data, text(all[i]));
+        ASSERT_GT(r.pid, 0);
+        std::string line;
+        for (std::size_t n = 0; n < all[i].size(); ++n) {
+            ASSERT_TRUE(readLine(r.out, line)) << "session " << i << " ended at step " << n;
+            ASSERT_EQ(line, std::to_string(all[i][n].screen))
+                << "session " << i << " step " << n << ": " << all[i][n].command;
         }
+        std::fclose(r.out);
         int status = 0;
-        waitpid(pid, &status, 0);
-        return status;
-    };
-    auto start = std::chrono::steady_clock::now();
-    int status = runOnce(dir + "/whole.db", std::chrono::microseconds(0));
-    auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        waitpid(r.pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        stepMicros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count() /
+            static_cast<double>(all[i].size()));
+        ASSERT_EQ(checkStore(store), "") << "after session " << i;
+    }
     {
         std::ostringstream err;
-        auto s = SqliteStore::open(dir + "/whole.db", err);
-        ASSERT_EQ(inconsistency(*s), "");
+        auto s = SqliteStore::open(store, err);
         ASSERT_EQ(s->getFloat(keys::playedGames, 0), static_cast<float>(kDays));
+        ASSERT_EQ(s->getInt(keys::maxStreak, 0), 1);
     }
 
-    std::mt19937 rng(20261223u);
-    std::uniform_int_distribution<long> when(1, whole.count());
-    int kills = 0;
-    auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int i = 0; i < 300 && std::chrono::steady_clock::now() < budget; ++i) {
-        std::string store = dir + "/k" + std::to_string(i) + ".db";
-        runOnce(store, std::chrono::microseconds(when(rng)));
-        ++kills;
-        std::ostringstream err;
-        auto s = SqliteStore::open(store, err);
-        ASSERT_EQ(s->outcome(), SqliteStore::Outcome::Opened) << err.str();
-        ASSERT_EQ(inconsistency(*s), "") << "run " << i;
-        s.reset();
-        std::filesystem::remove(store);
-        std::filesystem::remove(store + "-wal");
-        std::filesystem::remove(store + "-shm");
+    std::vector<std::pair<std::size_t, std::size_t>> at[kWheres];  // (session, step) by place
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t n = 0; n < all[i].size(); ++n)
+            at[all[i][n].where].emplace_back(i, n);
+
+    const long wanted = fromEnv("KVELMO_KILLS", 150);
+    const auto budget =
+        std::chrono::steady_clock::now() + std::chrono::seconds(fromEnv("KVELMO_KILL_SECONDS", 60));
+    std::mt19937 rng(static_cast<unsigned>(fromEnv("KVELMO_KILL_SEED", 20261223)));
+    int kills[kWheres] = {};
+    long total = 0, steps = 0;
+    for (; total < wanted && std::chrono::steady_clock::now() < budget; ++total) {
+        // The places in turn, a step of it at random, then a moment within the next step.
+        const int where = static_cast<int>(total % kWheres);
+        const auto& choices = at[where];
+        const auto [session, step] =
+            choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(rng)];
+        const std::string killed = dir + "/k.db";
+        copyStore(dir + "/start" + std::to_string(session) + ".db", killed);
+        Running r = spawn(killed, data, text(all[session]));
+        ASSERT_GT(r.pid, 0);
+        std::string line;
+        for (std::size_t n = 0; n < step && readLine(r.out, line); ++n) {
+        }
+        const auto delay = std::uniform_real_distribution<double>(0, 2 * stepMicros[session])(rng);
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(delay)));
+        kill(r.pid, SIGKILL);
+        std::fclose(r.out);
+        waitpid(r.pid, nullptr, 0);
+        ++kills[where];
+        steps += static_cast<long>(step);
+        ASSERT_EQ(checkStore(killed), "")
+            << "kill " << total << " in session " << session << " during step " << step << " ("
+            << all[session][step].command << ", " << kWhereName[where] << ")";
+        removeStore(killed);
     }
-    EXPECT_GE(kills, 20);  // a slow sanitizer build on two cores still kills often
+    std::printf("kills: %ld, steps done before them %ld", total, steps);
+    for (int w = 0; w < kWheres; ++w)
+        std::printf(", %s %d", kWhereName[w], kills[w]);
+    std::printf("\n");
+    // Even a slow sanitizer build on two cores gets round every place a few times.
+    for (int w = 0; w < kWheres; ++w)
+        EXPECT_GE(kills[w], std::min<long>(4, wanted / kWheres)) << kWhereName[w];
     std::filesystem::remove_all(dir);
 }
 

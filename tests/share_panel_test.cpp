@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/desktop/Painter.h"
 #include "platform/desktop/SharePanel.h"
+#include "platform/paint/Painter.h"
 
 namespace kv {
 namespace {
@@ -32,8 +32,7 @@ std::array<int, 3> pixelIn(const Painter& p, SharePanel& panel, const std::strin
                            int dy) {
     Object* o = find(panel.screen(), name);
     int x = static_cast<int>(o->world.x) + dx, y = static_cast<int>(o->world.y) + dy;
-    const auto* px =
-        static_cast<const std::uint8_t*>(p.frame()->pixels) + y * p.frame()->pitch + x * 4;
+    const auto* px = p.frame().pixels.data() + (y * p.frame().width + x) * 4;
     return {px[0], px[1], px[2]};
 }
 
@@ -109,8 +108,7 @@ TEST(SharePanel, FollowsTheThemeWithEverySquareVisible) {
         for (const auto& sq : row->children) {
             int x = static_cast<int>(sq->world.x + sq->world.w / 2);
             int y = static_cast<int>(sq->world.y + sq->world.h / 2);
-            const auto* p = static_cast<const std::uint8_t*>(painter.frame()->pixels) +
-                            y * painter.frame()->pitch + x * 4;
+            const auto* p = painter.frame().pixels.data() + (y * painter.frame().width + x) * 4;
             int diff = std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]);
             EXPECT_GT(diff, 120) << sq->world.x;
         }

@@ -1,6 +1,8 @@
 #include "platform/Layout.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,16 +13,34 @@ using nlohmann::json;
 
 namespace {
 
+// Where in the layout a value sits, spelt out only when it is wrong: most values are right,
+// and building the path of each would cost more than reading it.
+struct Where {
+    std::string_view base;
+    const std::string* key = nullptr;
+    const char* sub = "";
+    // Not explicit: a plain path is a place too.
+    Where(const char* b) : base(b) {}
+    Where(const std::string& b) : base(b) {}
+    Where(const std::string& b, const std::string& k, const char* s = "")
+        : base(b), key(&k), sub(s) {}
+    std::string str() const {
+        std::string out(base);
+        if (key) out += "." + *key;
+        return out + sub;
+    }
+};
+
 struct Parser {
     std::string file;
     const ScriptFactory& scripts;
     std::map<std::string, std::map<int, Object*>> fields;
 
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw LayoutError("layout " + file + ": " + where + ": " + what);
+    [[noreturn]] void fail(const Where& where, const std::string& what) const {
+        throw LayoutError("layout " + file + ": " + where.str() + ": " + what);
     }
 
-    Color color(const json& j, const std::string& where) const {
+    Color color(const json& j, const Where& where) const {
         if (!j.is_array() || j.size() != 4) fail(where, "a colour is [R,G,B,A] bytes");
         int v[4];
         for (int i = 0; i < 4; ++i) {
@@ -30,27 +50,27 @@ struct Parser {
         }
         return Color::bytes(v[0], v[1], v[2], v[3]);
     }
-    float num(const json& j, const std::string& where) const {
+    float num(const json& j, const Where& where) const {
         if (!j.is_number()) fail(where, "expected a number");
         // Far beyond any screen, and past it the pixel arithmetic would overflow.
         double d = j.get<double>();
         if (!(std::abs(d) <= 1e6)) fail(where, "numbers are within -1000000..1000000");
         return static_cast<float>(d);
     }
-    Vec2 vec(const json& j, const std::string& where) const {
+    Vec2 vec(const json& j, const Where& where) const {
         if (!j.is_array() || j.size() != 2) fail(where, "expected [x, y]");
         return {num(j[0], where), num(j[1], where)};
     }
-    std::string str(const json& j, const std::string& where) const {
+    std::string str(const json& j, const Where& where) const {
         if (!j.is_string()) fail(where, "expected a text");
         return j.get<std::string>();
     }
-    bool flag(const json& j, const std::string& where) const {
+    bool flag(const json& j, const Where& where) const {
         if (!j.is_boolean()) fail(where, "expected true or false");
         return j.get<bool>();
     }
 
-    void bind(const std::string& spec, Object* o, const std::string& where) {
+    void bind(const std::string& spec, Object* o, const Where& where) {
         auto open = spec.find('[');
         std::string field = spec.substr(0, open);
         if (field.empty()) fail(where, "empty field name in bind");
@@ -89,7 +109,7 @@ struct Parser {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             const json& v = it.value();
-            std::string w = where + "." + k;
+            const Where w(where, k);
             if (k == "name") {
             } else if (k == "tag") {
                 o->tag = str(v, w);
@@ -113,49 +133,53 @@ struct Parser {
             } else if (k == "text") {
                 Text t;
                 if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("value")) t.value = str(v["value"], w + ".value");
-                if (v.contains("color")) t.color = color(v["color"], w + ".color");
-                if (v.contains("size")) t.size = num(v["size"], w + ".size");
-                if (v.contains("bold")) t.bold = flag(v["bold"], w + ".bold");
-                if (v.contains("align")) t.align = str(v["align"], w + ".align");
-                if (v.contains("font")) t.font = str(v["font"], w + ".font");
+                if (v.contains("value")) t.value = str(v["value"], Where(where, k, ".value"));
+                if (v.contains("color")) t.color = color(v["color"], Where(where, k, ".color"));
+                if (v.contains("size")) t.size = num(v["size"], Where(where, k, ".size"));
+                if (v.contains("bold")) t.bold = flag(v["bold"], Where(where, k, ".bold"));
+                if (v.contains("align")) t.align = str(v["align"], Where(where, k, ".align"));
+                if (v.contains("font")) t.font = str(v["font"], Where(where, k, ".font"));
                 o->text = t;
             } else if (k == "image") {
                 Image im;
                 if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("color")) im.color = color(v["color"], w + ".color");
-                if (v.contains("sprite")) im.sprite = str(v["sprite"], w + ".sprite");
-                if (v.contains("enabled")) im.enabled = flag(v["enabled"], w + ".enabled");
-                if (v.contains("shape")) im.shape = str(v["shape"], w + ".shape");
-                if (v.contains("radius")) im.radius = num(v["radius"], w + ".radius");
-                if (v.contains("border")) im.border = num(v["border"], w + ".border");
-                if (v.contains("raycast")) im.raycast = flag(v["raycast"], w + ".raycast");
+                if (v.contains("color")) im.color = color(v["color"], Where(where, k, ".color"));
+                if (v.contains("sprite")) im.sprite = str(v["sprite"], Where(where, k, ".sprite"));
+                if (v.contains("enabled"))
+                    im.enabled = flag(v["enabled"], Where(where, k, ".enabled"));
+                if (v.contains("shape")) im.shape = str(v["shape"], Where(where, k, ".shape"));
+                if (v.contains("radius")) im.radius = num(v["radius"], Where(where, k, ".radius"));
+                if (v.contains("border")) im.border = num(v["border"], Where(where, k, ".border"));
+                if (v.contains("raycast"))
+                    im.raycast = flag(v["raycast"], Where(where, k, ".raycast"));
                 o->image = im;
             } else if (k == "button") {
                 Button b;
                 if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("onClick")) b.onClick = str(v["onClick"], w + ".onClick");
+                if (v.contains("onClick"))
+                    b.onClick = str(v["onClick"], Where(where, k, ".onClick"));
                 if (v.contains("interactable"))
-                    b.interactable = flag(v["interactable"], w + ".interactable");
+                    b.interactable = flag(v["interactable"], Where(where, k, ".interactable"));
                 o->button = b;
             } else if (k == "slider") {
                 Slider s;
                 if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("value")) s.value = num(v["value"], w + ".value");
-                if (v.contains("min")) s.min = num(v["min"], w + ".min");
-                if (v.contains("max")) s.max = num(v["max"], w + ".max");
-                if (v.contains("fill")) s.fill = color(v["fill"], w + ".fill");
+                if (v.contains("value")) s.value = num(v["value"], Where(where, k, ".value"));
+                if (v.contains("min")) s.min = num(v["min"], Where(where, k, ".min"));
+                if (v.contains("max")) s.max = num(v["max"], Where(where, k, ".max"));
+                if (v.contains("fill")) s.fill = color(v["fill"], Where(where, k, ".fill"));
                 o->slider = s;
             } else if (k == "animator") {
                 Animator a;
                 if (!v.is_object()) fail(w, "expected trigger: animation");
                 for (auto t = v.begin(); t != v.end(); ++t)
-                    a.animations[t.key()] = str(t.value(), w + "." + t.key());
+                    a.animations[t.key()] = str(t.value(), w.str() + "." + t.key());
                 o->animator = a;
             } else if (k == "scroll") {
                 ScrollView sv;
                 if (v.is_object()) {
-                    if (v.contains("enabled")) sv.enabled = flag(v["enabled"], w + ".enabled");
+                    if (v.contains("enabled"))
+                        sv.enabled = flag(v["enabled"], Where(where, k, ".enabled"));
                 } else if (!v.is_boolean() || !v.get<bool>()) {
                     fail(w, "expected true or {\"enabled\": ...}");
                 }
@@ -163,17 +187,21 @@ struct Parser {
             } else if (k == "grid") {
                 GridLayout g;
                 if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("cell")) g.cell = vec(v["cell"], w + ".cell");
-                if (v.contains("spacing")) g.spacing = vec(v["spacing"], w + ".spacing");
+                if (v.contains("cell")) g.cell = vec(v["cell"], Where(where, k, ".cell"));
+                if (v.contains("spacing"))
+                    g.spacing = vec(v["spacing"], Where(where, k, ".spacing"));
                 if (v.contains("columns")) g.columns = static_cast<int>(num(v["columns"], w));
-                if (v.contains("fitHeight")) g.fitHeight = flag(v["fitHeight"], w + ".fitHeight");
-                if (v.contains("enabled")) g.enabled = flag(v["enabled"], w + ".enabled");
+                if (v.contains("fitHeight"))
+                    g.fitHeight = flag(v["fitHeight"], Where(where, k, ".fitHeight"));
+                if (v.contains("enabled"))
+                    g.enabled = flag(v["enabled"], Where(where, k, ".enabled"));
                 if (g.columns < 1) fail(w, "columns must be at least 1");
                 o->grid = g;
             } else if (k == "scaler") {
                 Scaler s;
                 if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("reference")) s.reference = vec(v["reference"], w + ".reference");
+                if (v.contains("reference"))
+                    s.reference = vec(v["reference"], Where(where, k, ".reference"));
                 if (s.reference.x <= 0 || s.reference.y <= 0) fail(w, "reference must be positive");
                 o->scaler = s;
             } else if (k == "camera") {
@@ -219,7 +247,187 @@ struct Parser {
 }  // namespace
 
 namespace {
+// A quick reader for layouts as the generator writes them: plain JSON, ASCII strings, small
+// integers. Whatever it is not sure of it leaves to nlohmann's parser (parse returns false),
+// so what a layout means, and every error and its message, stay that parser's.
+class QuickJson {
+  public:
+    explicit QuickJson(const std::string& text) : p_(text.data()), end_(p_ + text.size()) {}
+    bool parse(json& out) {
+        if (!value(out)) return false;
+        space();
+        return p_ == end_;
+    }
+
+  private:
+    static constexpr int kMaxDepth = 200;  // deeper: nlohmann's parser, which keeps no stack
+
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
+    bool literal(std::string_view word, json v, json& out) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+            std::string_view(p_, word.size()) != word)
+            return false;
+        p_ += word.size();
+        out = std::move(v);
+        return true;
+    }
+    bool value(json& out) {
+        space();
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{':
+                return object(out);
+            case '[':
+                return array(out);
+            case '"': {
+                std::string s;
+                if (!string(s)) return false;
+                out = std::move(s);
+                return true;
+            }
+            case 't':
+                return literal("true", true, out);
+            case 'f':
+                return literal("false", false, out);
+            case 'n':
+                return literal("null", nullptr, out);
+            default:
+                return number(out);
+        }
+    }
+    bool object(json& out) {
+        if (++depth_ > kMaxDepth) return false;
+        ++p_;
+        out = json::object();
+        auto& members = out.get_ref<json::object_t&>();
+        space();
+        if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            --depth_;
+            return true;
+        }
+        for (;;) {
+            space();
+            std::string key;
+            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
+            space();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            json v;
+            if (!value(v)) return false;
+            // A repeated key: nlohmann's rule for which one counts.
+            if (!members.emplace(std::move(key), std::move(v)).second) return false;
+            space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != '}') return false;
+            ++p_;
+            --depth_;
+            return true;
+        }
+    }
+    bool array(json& out) {
+        if (++depth_ > kMaxDepth) return false;
+        ++p_;
+        out = json::array();
+        auto& items = out.get_ref<json::array_t&>();
+        space();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            --depth_;
+            return true;
+        }
+        for (;;) {
+            items.emplace_back();
+            if (!value(items.back())) return false;
+            space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != ']') return false;
+            ++p_;
+            --depth_;
+            return true;
+        }
+    }
+    bool string(std::string& out) {
+        const char* start = ++p_;
+        bool plain = true;
+        while (p_ < end_ && *p_ != '"') {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c < 0x20) return false;
+            if (c == '\\' || c >= 0x80) {
+                plain = false;
+                if (c == '\\' && ++p_ == end_) return false;
+            }
+            ++p_;
+        }
+        if (p_ == end_) return false;
+        const char* stop = p_++;
+        if (plain) {
+            out.assign(start, stop);
+            return true;
+        }
+        // Escapes and UTF-8 (checked there): the token is nlohmann's to read.
+        try {
+            json s = json::parse(start - 1, stop + 1);
+            if (!s.is_string()) return false;
+            out = s.get<std::string>();
+            return true;
+        } catch (const json::exception&) {
+            return false;
+        }
+    }
+    bool number(json& out) {
+        const char* start = p_;
+        const bool negative = p_ < end_ && *p_ == '-';
+        if (negative) ++p_;
+        const char* digits = p_;
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
+            ++p_;
+        const std::size_t n = static_cast<std::size_t>(p_ - digits);
+        if (n == 0 || (n > 1 && *digits == '0')) return false;
+        const bool fraction = p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E');
+        // Far from any overflow; longer or fractional numbers are nlohmann's.
+        if (fraction || n > 18) return fractional(start, out);
+        std::uint64_t v = 0;
+        for (const char* d = digits; d < p_; ++d)
+            v = v * 10 + static_cast<std::uint64_t>(*d - '0');
+        if (negative)
+            out = -static_cast<std::int64_t>(v);
+        else
+            out = v;
+        return true;
+    }
+    bool fractional(const char* start, json& out) {
+        p_ = start;
+        while (p_ < end_ && (std::isdigit(static_cast<unsigned char>(*p_)) || *p_ == '-' ||
+                             *p_ == '+' || *p_ == '.' || *p_ == 'e' || *p_ == 'E'))
+            ++p_;
+        try {
+            out = json::parse(start, p_);
+            return out.is_number();
+        } catch (const json::exception&) {
+            return false;
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+    int depth_ = 0;
+};
+
 json parseJson(const std::string& text, const std::string& fileName) {
+    json quick;
+    if (QuickJson(text).parse(quick)) return quick;
     try {
         return json::parse(text);
     } catch (const json::exception& e) {
@@ -280,9 +488,11 @@ LoadedLayout loadLayout(const std::string& path, const ScriptFactory& scripts) {
     if (it == parsed.end()) {
         std::ifstream in(path, std::ios::binary);
         if (!in) throw LayoutError("layout " + path + ": cannot be read");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        it = parsed.emplace(path, parseJson(ss.str(), path)).first;
+        std::string text;
+        char buf[1 << 14];
+        while (in.read(buf, sizeof buf) || in.gcount() > 0)
+            text.append(buf, static_cast<std::size_t>(in.gcount()));
+        it = parsed.emplace(path, parseJson(text, path)).first;
     }
     return build(it->second, path, scripts);
 }

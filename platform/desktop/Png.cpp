@@ -21,6 +21,14 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
     return true;
 }
 
+bool savePng(const paint::Image& image, const std::string& path, std::string& error) {
+    if (image.pixels.empty()) {
+        error = "nothing drawn yet";
+        return false;
+    }
+    return writePng(path, image.width, image.height, image.pixels.data(), image.width * 4, error);
+}
+
 bool readPng(const std::string& path, PixelImage& out, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);

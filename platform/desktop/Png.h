@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/paint/Image.h"
+
 namespace kv {
 
 struct PixelImage {
@@ -20,6 +22,8 @@ struct PixelImage {
 // `stride` is the byte distance between rows. Returns false and sets `error` on failure.
 bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride,
               std::string& error);
+// A picture of the painter's.
+bool savePng(const paint::Image& image, const std::string& path, std::string& error);
 bool readPng(const std::string& path, PixelImage& out, std::string& error);
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 //
 //   kvelmo_monkey [--seeds 1,2,3] [--events N] [--jobs J]   random runs
 //   kvelmo_monkey --replay FILE                              one logged sequence, checked
+//   --layouts DIR: other layouts; --no-panel-check: leave out the panel check
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -45,14 +46,24 @@ namespace kv::monkey {
 namespace {
 
 const std::string kData = KVELMO_SOURCE_DIR "/data";
-const std::string kLayouts = KVELMO_SOURCE_DIR "/layouts";
+// --layouts: another folder, to see the monkey catch a fault planted in a copy.
+std::string gLayouts = KVELMO_SOURCE_DIR "/layouts";
 
 // ---- What the screens offer, learnt once from the real game rather than listed by hand, so
 // a new button or operation is exercised as soon as it exists.
+// A panel that must not take taps while another does: where its buttons lie, as fractions of
+// its own rectangle, so they can be probed at any screen size and mid-animation (an animation
+// scales a panel and all in it about one centre, which keeps the fractions).
+struct PanelShape {
+    std::string field;
+    std::string path;  // names from the root, as `hit` prints them
+    std::vector<std::pair<double, double>> probes;
+};
+
 struct ScreenVocab {
     std::vector<std::string> buttons;  // names `press` finds when shown
     std::vector<std::string> operations;
-    std::vector<std::string> panels;  // fields of the panels that must not stack
+    std::vector<PanelShape> panels;
 };
 
 struct Vocab {
@@ -65,6 +76,22 @@ void collectButtons(const Object& o, std::set<std::string>& out) {
     if (o.button) out.insert(o.name);
     for (const auto& c : o.children)
         collectButtons(*c, out);
+}
+
+std::string pathOf(const Object& o) {
+    std::string p = o.name;
+    for (const Object* q = o.parent; q; q = q->parent)
+        p = q->name + "/" + p;
+    return p;
+}
+
+void collectProbes(const Object& o, const Rect& panel,
+                   std::vector<std::pair<double, double>>& out) {
+    if (o.button)
+        out.emplace_back((o.world.x + o.world.w / 2 - panel.x) / panel.w,
+                         (o.world.y + o.world.h / 2 - panel.y) / panel.h);
+    for (const auto& c : o.children)
+        collectProbes(*c, panel, out);
 }
 
 std::vector<std::string> readWords(const std::string& file) {
@@ -85,13 +112,13 @@ Vocab learn() {
     BufferLog log;
     SeededRandom random{1};
     RecordingShare share;
-    App app{{store, clock, device, resources, log, random, share, share}, kLayouts};
+    App app{{store, clock, device, resources, log, random, share, share}, gLayouts};
     clock.set({2024, 2, 29, 10, 0, 0});
-    // The panels a player opens one at a time; the rest of each screen lies under them.
+    // The panels of each screen; of those open, only the one on top may take taps.
     const std::map<int, std::vector<std::string>> panels = {
         {0, {"panelCreate", "panelCode", "statPanel", "helpPanel"}},
         {1,
-         {"helpPanel", "menuPanel", "statPanel", "calendar", "StarPanel", "GameOverPanel",
+         {"helpPanel", "menuPanel", "statPanel", "Calendar", "StarPanel", "GameOverPanel",
           "VaskaFix", "SypkaFix"}},
         {2, {"GameOverPanel"}},
     };
@@ -103,9 +130,15 @@ Vocab learn() {
             for (const auto& [name, op] : c->operations())
                 s.operations.push_back(name);
             auto it = panels.find(n);
+            app.layout();
             if (it != panels.end())
-                for (const auto& p : it->second)
-                    if (c->boundObject(p)) s.panels.push_back(p);
+                for (const auto& p : it->second) {
+                    Object* o = c->boundObject(p);
+                    if (!o || !(o->world.w > 0) || !(o->world.h > 0)) continue;
+                    PanelShape shape{p, pathOf(*o), {}};
+                    collectProbes(*o, o->world, shape.probes);
+                    s.panels.push_back(std::move(shape));
+                }
         }
         std::set<std::string> names;
         if (Screen* sc = app.screen(); sc && sc->root) collectButtons(*sc->root, names);
@@ -255,17 +288,19 @@ struct Checker {
         before = std::move(now);
     }
 
-    // "" when the step kept every promise.
+    // "" when the step kept every promise. `tapped`: the open panels that a tap on one of their
+    // buttons reaches.
     std::string check(const Snapshot& after, int screenBefore, int screenAfter, int dayOnScreen,
-                      const std::vector<std::string>& openPanels, bool byCall) {
+                      const std::vector<std::string>& openPanels,
+                      const std::vector<std::string>& tapped, bool byCall) {
         std::string bad = compare(after, screenBefore, screenAfter, dayOnScreen);
         // An operation called by name can open panels in ways no tap reaches (help open and
         // CloseMenu called): the promise is about taps, so it holds again once all are closed.
         if (byCall) panelsByCall = true;
         if (openPanels.empty()) panelsByCall = false;
-        if (bad.empty() && checkPanels && openPanels.size() > 1 && !panelsByCall) {
-            bad = "panels open together:";
-            for (const auto& p : openPanels)
+        if (bad.empty() && checkPanels && tapped.size() > 1 && !panelsByCall) {
+            bad = "panels taking taps together:";
+            for (const auto& p : tapped)
                 bad += " " + p;
         }
         before = after;
@@ -568,7 +603,7 @@ class Generator {
                                                    "rect keyboard[A]",
                                                    "position panel1[0]",
                                                    "resolution canvasScaler"};
-        if (sv && !sv->panels.empty() && pick(3) == 0) return "shown " + any(sv->panels);
+        if (sv && !sv->panels.empty() && pick(3) == 0) return "shown " + any(sv->panels).field;
         return any(q);
     }
 
@@ -601,14 +636,106 @@ class Feed : public std::streambuf {
 struct Outcome {
     std::string failure;  // "" when every step kept every promise
     std::size_t steps = 0;
+    std::size_t probed = 0;  // steps after which open panels were probed for taps
 };
 
 // Where the current run's lines go as they are chosen, so a crash leaves them behind.
 std::FILE* gLog = nullptr;
 std::atomic<long> gBeat{0};
-// Off with --no-panel-check: the menu's top-bar buttons stay live over its panels, which is
-// under review (see the README).
+// Off with --no-panel-check, to look past a panel fault for others.
 bool gCheckPanels = true;
+
+// What the queries after a step find out, asked in rounds: the screen, then which of its
+// panels are open, then, when more than one is, where they lie and what a tap on each of their
+// buttons would land on.
+class Looks {
+  public:
+    Looks(const Vocab& vocab, bool probePanels) : vocab_(vocab), probe_(probePanels) {}
+
+    void restart() {
+        queries = {"screen", "field slovo"};
+        answers.clear();
+        round_ = 0;
+        start_ = 0;
+        sv_ = nullptr;
+        open.clear();
+        tapped.clear();
+        probing = false;
+    }
+    // Every query so far answered: the next round's, if any.
+    void advance() {
+        const std::size_t from = start_;
+        start_ = queries.size();
+        switch (round_++) {
+            case 0:
+                if (auto it = vocab_.screens.find(std::atoi(answers.at(0).c_str()));
+                    it != vocab_.screens.end())
+                    sv_ = &it->second;
+                if (sv_)
+                    for (const auto& p : sv_->panels)
+                        queries.push_back("shown " + p.field);
+                break;
+            case 1:
+                for (std::size_t i = from; i < answers.size(); ++i)
+                    if (answers[i] == "1") open.push_back(&sv_->panels[i - from]);
+                probing = probe_ && open.size() > 1;
+                if (probing)
+                    for (const PanelShape* p : open)
+                        queries.push_back("rect " + p->field);
+                break;
+            case 2:
+                for (std::size_t i = 0; i < open.size(); ++i) {
+                    double x = 0, y = 0, w = 0, h = 0;
+                    if (std::sscanf(answers.at(from + i).c_str(), "%lf,%lf,%lf,%lf", &x, &y, &w,
+                                    &h) != 4)
+                        continue;
+                    for (const auto& [fx, fy] : open[i]->probes) {
+                        char q[96];
+                        std::snprintf(q, sizeof q, "hit %.2f %.2f", x + fx * w, y + fy * h);
+                        queries.push_back(q);
+                    }
+                }
+                break;
+            case 3: {
+                std::set<std::size_t> hits;
+                for (std::size_t i = from; i < answers.size(); ++i) {
+                    // The innermost open panel holding what the tap lands on takes it.
+                    std::size_t best = open.size(), len = 0;
+                    for (std::size_t j = 0; j < open.size(); ++j) {
+                        const std::string& p = open[j]->path;
+                        const std::string& a = answers[i];
+                        if ((a == p || a.rfind(p + "/", 0) == 0) && p.size() >= len)
+                            best = j, len = p.size();
+                    }
+                    if (best < open.size()) hits.insert(best);
+                }
+                for (std::size_t j : hits)
+                    tapped.push_back(open[j]->field);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    std::vector<std::string> openFields() const {
+        std::vector<std::string> f;
+        for (const PanelShape* p : open)
+            f.push_back(p->field);
+        return f;
+    }
+
+    std::vector<std::string> queries, answers;
+    std::vector<const PanelShape*> open;
+    std::vector<std::string> tapped;
+    bool probing = false;
+
+  private:
+    const Vocab& vocab_;
+    bool probe_;
+    int round_ = 0;
+    std::size_t start_ = 0;
+    const ScreenVocab* sv_ = nullptr;
+};
 
 // Runs the commands `source` hands out (nullopt: the end), checking after each.
 Outcome drive(const Vocab& vocab, const std::string& dir,
@@ -623,8 +750,7 @@ Outcome drive(const Vocab& vocab, const std::string& dir,
     while (!ended && result.failure.empty()) {
         Reader reader(storePath);
         std::ostringstream out, err;
-        std::vector<std::string> queries;
-        std::vector<std::string> answers;
+        Looks looks(vocab, gCheckPanels);
         std::size_t asked = 0;
         std::string action;
         int screenBefore = -1, screen = -1;
@@ -634,17 +760,12 @@ Outcome drive(const Vocab& vocab, const std::string& dir,
             if (asked > 0) {
                 std::string a = out.str();
                 if (!a.empty() && a.back() == '\n') a.pop_back();
-                answers.push_back(a);
-                // The screen the step ended on decides which panels to ask about.
-                if (answers.size() == 1)
-                    if (auto it = vocab.screens.find(std::atoi(a.c_str()));
-                        it != vocab.screens.end())
-                        for (const auto& p : it->second.panels)
-                            queries.push_back("shown " + p);
+                looks.answers.push_back(a);
+                if (looks.answers.size() == looks.queries.size()) looks.advance();
             }
             out.str("");
-            if (asked < queries.size()) {
-                line = queries[asked++];
+            if (asked < looks.queries.size()) {
+                line = looks.queries[asked++];
                 return true;
             }
             Snapshot now;
@@ -657,17 +778,16 @@ Outcome drive(const Vocab& vocab, const std::string& dir,
                 started = true;
                 checker.before = now;
             } else if (!action.empty()) {
-                screen = std::atoi(answers.at(0).c_str());
-                int day = std::atoi(answers.at(1).c_str());
-                std::vector<std::string> open;
-                for (std::size_t i = 2; i < answers.size(); ++i)
-                    if (answers[i] == "1") open.push_back(queries[i].substr(6));
+                screen = std::atoi(looks.answers.at(0).c_str());
+                int day = std::atoi(looks.answers.at(1).c_str());
                 if (touchesStore(action)) {
                     checker.rebase(action, now);
                 } else {
-                    result.failure = checker.check(now, screenBefore, screen, day, open,
-                                                   action.rfind("call ", 0) == 0);
+                    result.failure =
+                        checker.check(now, screenBefore, screen, day, looks.openFields(),
+                                      looks.tapped, action.rfind("call ", 0) == 0);
                     if (!result.failure.empty()) return false;
+                    result.probed += looks.probing && !checker.panelsByCall;
                 }
             }
             auto a = source(screen, checker.before);
@@ -683,15 +803,14 @@ Outcome drive(const Vocab& vocab, const std::string& dir,
             }
             screenBefore = screen;
             // The queries that tell the next step what is on show.
-            queries = {"screen", "field slovo"};
-            answers.clear();
+            looks.restart();
             asked = 0;
             line = action;
             return true;
         };
         Feed feed(next);
         std::istream in(&feed);
-        DriverOptions o{storePath, kData, kLayouts};
+        DriverOptions o{storePath, kData, gLayouts};
         int code = runDriver(o, in, out, err);
         if (result.failure.empty() && code != 0)
             result.failure = "the driver stopped with code " + std::to_string(code) + ": " +
@@ -721,7 +840,7 @@ Outcome replay(const Vocab& vocab, const std::string& dir, const std::vector<std
 struct ChildResult {
     bool failed = false;
     std::string why;
-    std::size_t steps = 0;
+    std::size_t steps = 0, probed = 0;
 };
 
 pid_t spawn(const std::function<Outcome()>& body, const std::string& logPath, int timeoutSeconds) {
@@ -745,14 +864,14 @@ pid_t spawn(const std::function<Outcome()>& body, const std::string& logPath, in
     }).detach();
     Outcome o = body();
     if (gLog) std::fclose(gLog);
-    std::ofstream(logPath + ".result") << o.steps << "\n" << o.failure;
+    std::ofstream(logPath + ".result") << o.steps << " " << o.probed << "\n" << o.failure;
     _exit(o.failure.empty() ? 0 : 1);
 }
 
 ChildResult reap(int status, const std::string& logPath) {
     ChildResult r;
     std::ifstream res(logPath + ".result");
-    res >> r.steps;
+    res >> r.steps >> r.probed;
     res.ignore();
     std::getline(res, r.why, '\0');
     if (WIFSIGNALED(status)) {
@@ -870,7 +989,9 @@ int runSeeds(const std::vector<std::uint64_t>& seeds, std::size_t events, int jo
         std::vector<std::string> lines = readLines(dir + "/events.log");
         total += r.failed ? lines.size() : r.steps;
         if (!r.failed) {
-            std::cout << "seed " << seed << ": " << r.steps << " events, ok\n" << std::flush;
+            std::cout << "seed " << seed << ": " << r.steps << " events (" << r.probed
+                      << " with open panels probed), ok\n"
+                      << std::flush;
             std::filesystem::remove_all(dir);
             continue;
         }
@@ -951,13 +1072,16 @@ int main(int argc, char** argv) {
             jobs = std::atoi(value().c_str());
         } else if (a == "--out") {
             outDir = value();
+        } else if (a == "--layouts") {
+            kv::monkey::gLayouts = value();
         } else if (a == "--no-panel-check") {
             kv::monkey::gCheckPanels = false;
         } else if (a == "--replay") {
             replays.push_back(value());
         } else {
             std::cerr << "usage: kvelmo_monkey [--seeds A,B,C-D] [--events N] [--jobs J] [--out "
-                         "DIR] [--no-panel-check]\n       kvelmo_monkey --replay FILE...\n";
+                         "DIR] [--layouts DIR] [--no-panel-check]\n       kvelmo_monkey --replay "
+                         "FILE...\n";
             return 2;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
-// Software drawing of a screen into an RGBA pixel buffer (SDL surfaces and SDL2_ttf), so the
-// same picture serves the window, the driver's screenshots and the tests, with or without a
-// display.
+// Software drawing of a screen into an RGBA picture, with glyphs from stb_truetype: the same
+// picture serves the desktop window, the web page's canvas, the driver's screenshots and the
+// tests, with or without a display.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,11 +12,14 @@
 #include <vector>
 
 #include "platform/Screen.h"
-
-struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
+#include "platform/paint/Image.h"
 
 namespace kv {
+
+namespace paint {
+class Font;
+struct Op;
+}  // namespace paint
 
 // A font file is missing or unreadable; the message names the Debian package that has it.
 struct FontError : std::runtime_error {
@@ -46,10 +50,35 @@ std::string animationOf(const Object& o);
 // turned, a tile after the other.
 double bounceStart(const Object& tile, const Screen& screen);
 
+// A rectangle of pixels, [x0, x1) by [y0, y1).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int width() const { return x1 - x0; }
+    int height() const { return y1 - y0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
 class Painter {
   public:
-    // Loads the fonts. Throws FontError.
+    struct FontFile {
+        const char* name;     // as the web build ships it
+        const char* path;     // where the package installs it
+        const char* package;  // the Debian package
+    };
+    // The faces in the order the constructors take them: regular, bold, icons.
+    static constexpr std::array<FontFile, 3> kFontFiles{{
+        {"DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
+        {"DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+         "fonts-dejavu-core"},
+        {"fontawesome-webfont.ttf",
+         "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf", "fonts-font-awesome"},
+    }};
+
+    // Reads the installed fonts. Throws FontError.
     Painter();
+    // The bytes of the three faces of kFontFiles, in that order. Throws FontError.
+    explicit Painter(std::vector<std::vector<unsigned char>> faces);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -58,10 +87,15 @@ class Painter {
     void paint(const Screen& screen, int w, int h);
     // Draws another screen over the last frame (a panel of the platform's own).
     void paintOver(const Screen& screen);
-    // The last frame: SDL_PIXELFORMAT_RGBA32, so its bytes are R, G, B, A in memory.
-    SDL_Surface* frame() const { return frame_; }
-    // Writes the last frame as a PNG; false with `error` set when it cannot.
-    bool savePng(const std::string& path, std::string& error) const;
+    // Draws an RGBA picture (rows of width * 4 bytes) over the last frame, scaled into `to`.
+    void paintPicture(const std::uint8_t* rgba, int width, int height, PixelRect to);
+    // The last frame.
+    const paint::Image& frame() const;
+    // The rectangles of the frame that changed since the last call; none when nothing did.
+    // Only they are drawn again: the rest of the frame keeps what the same steps drew before.
+    std::vector<PixelRect> takeDamage();
+    // The next frame is drawn whole, as after a resize.
+    void invalidate() { whole_ = true; }
 
     // A finger or a click at a pixel, at the screen's time: the button under it is drawn
     // pressed for a moment.
@@ -77,27 +111,37 @@ class Painter {
     struct TextKey {
         std::string value;
         int face, px, boxW, boxH, align;
-        std::uint32_t rgb;
         bool operator<(const TextKey& o) const {
-            return std::tie(value, face, px, boxW, boxH, align, rgb) <
-                   std::tie(o.value, o.face, o.px, o.boxW, o.boxH, o.align, o.rgb);
+            return std::tie(value, face, px, boxW, boxH, align) <
+                   std::tie(o.value, o.face, o.px, o.boxW, o.boxH, o.align);
         }
     };
+    // A laid-out run of text as coverage, coloured when it is drawn.
     struct CachedText {
-        SDL_Surface* surface = nullptr;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> coverage;
         unsigned long long lastUsed = 0;
+        unsigned long long id = 0;
     };
 
-    TTF_Font* font(int face, int px);
-    SDL_Surface* renderText(const Text& t, int face, int px, int boxW, int boxH);
+    const CachedText* renderText(const Text& t, int face, int px, int boxW, int boxH);
     // `force` draws an object that is hidden (the frame of a tile in its old look).
     void drawObject(const Object& o, const Draw& parent, bool force = false);
-    SDL_Surface* textSurface(const Text& t, const Rect& r, float unit);
+    const CachedText* textRun(const Text& t, const Rect& r, float unit);
     void dropUnusedTexts();
+    // Draws what the steps recorded since the last frame changed.
+    void flush() const;
+    void replay(const PixelRect& area) const;
 
-    SDL_Surface* frame_ = nullptr;
-    std::vector<std::vector<unsigned char>> faceData_;  // the font files, read once
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    // The frame is drawn when it is first looked at, from its steps, where they changed.
+    mutable paint::Image frame_;
+    std::vector<paint::Op> ops_;
+    mutable std::vector<paint::Op> shown_;  // the steps the frame's pixels hold
+    mutable std::vector<PixelRect> damage_;
+    mutable std::vector<std::vector<std::uint8_t>> under_;
+    mutable bool pending_ = false, whole_ = true;
+    unsigned long long textRuns_ = 0;
+    std::vector<std::unique_ptr<paint::Font>> faces_;
     std::map<TextKey, CachedText> texts_;
     unsigned long long paints_ = 0;
 

@@ -1,0 +1,383 @@
+// The game in a web page: the page (app.js) feeds input and animation frames, the game draws
+// into the shared painter's picture and the page shows it on a canvas.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/App.h"
+#include "app/Console.h"
+#include "app/Gesture.h"
+#include "platform/headless/Headless.h"
+#include "platform/paint/Painter.h"
+#include "platform/web/Js.h"
+#include "platform/web/WebPlatform.h"
+#include "state/Keys.h"
+#include "state/Utf8.h"
+
+namespace kv {
+namespace {
+
+constexpr int kMenuScreen = 0, kDailyScreen = 1, kStartScreen = 3;
+// Layouts and word lists sit in the in-memory file system where the page put them.
+const std::string kLayouts = "/layouts", kData = "/data", kFonts = "/fonts";
+
+std::vector<unsigned char> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Until the wall clock's next whole second: the countdowns change then.
+double untilNextSecond() {
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
+    return static_cast<double>(1000 - ms) / 1000.0 + 0.002;
+}
+
+class WebGame {
+  public:
+    WebGame()
+        : store_(log_),
+          notifications_(log_),
+          random_(std::random_device{}()),
+          app_(App::Services{store_, clock_, device_, files_, log_, random_, share_, share_,
+                             &notifications_},
+               kLayouts),
+          console_(app_, store_, out_) {
+        console_.takeLog = [this] { return log_.take(); };
+        std::vector<std::vector<unsigned char>> faces;
+        for (const auto& f : Painter::kFontFiles)
+            faces.push_back(readBytes(kFonts + "/" + f.name));
+        painter_ = std::make_unique<Painter>(std::move(faces));
+        readLists();
+    }
+
+    // False when the game cannot run (a broken layout or word list): the page says so.
+    bool start() {
+        try {
+            app_.start(app_.hasLayout(kStartScreen) ? kStartScreen : kDailyScreen);
+            return true;
+        } catch (const std::exception& e) {
+            log_.error(e.what());
+            return false;
+        }
+    }
+
+    void resize(int w, int h, float unit) {
+        device_.setSize(std::max(1, w), std::max(1, h));
+        console_.rectUnit = unit > 0 ? unit : 1;
+        unit_ = console_.rectUnit;
+        exposed_ = true;
+    }
+
+    // One turn of the page's loop: runs a frame, shows it if anything changed, and returns the
+    // seconds until the next turn is needed (0: the next animation frame).
+    double tick(double dt) {
+        try {
+            return turn(dt);
+        } catch (const std::exception& e) {
+            // Only what the game cannot run without reaches here (a word list that cannot be
+            // read): the page shows the message.
+            log_.error(e.what());
+            failed_ = true;
+            return -1;
+        }
+    }
+
+    void pointer(int kind, double device, double id, float x, float y) {
+        Gesture::Pointer p{static_cast<std::int64_t>(device), static_cast<std::int64_t>(id)};
+        Screen* s = app_.screen();
+        if (!s || failed_) return;
+        app_.layout();
+        switch (kind) {
+            case 0:  // down
+                gesture_.setSlop(kSlop * unit_);
+                if (!gesture_.press(p, x, y)) return;
+                pressScreen_ = app_.currentScreen();
+                painter_->pressAt(*s, x, y);
+                break;
+            case 1: {  // move
+                if (!gesture_.following() || !(p == gesture_.pointer())) return;
+                bool couldTap = gesture_.canTap();
+                gesture_.move(s, p, x, y);
+                // A drag shows no press: the content moving under it would light up buttons.
+                if (couldTap && !gesture_.canTap()) painter_->cancelPress();
+                break;
+            }
+            case 2:  // up
+                if (gesture_.release(p) && app_.currentScreen() == pressScreen_)
+                    guarded([&] { app_.tap(gesture_.pressX(), gesture_.pressY()); });
+                break;
+            default:  // the browser took the pointer (a system gesture)
+                gesture_.cancel();
+                painter_->cancelPress();
+                break;
+        }
+    }
+
+    void wheel(float x, float y, float pixels) {
+        if (Screen* s = app_.screen()) {
+            app_.layout();
+            scrollAt(*s, x, y, pixels);
+        }
+    }
+
+    // A physical key presses the on-screen key of that name, so every rule of a tap holds.
+    void key(const std::string& name) {
+        Screen* s = app_.screen();
+        if (!s || failed_) return;
+        Object* k =
+            s->shownButton(name == "Backspace" || name == "Enter" ? name : utf8::toUpper(name));
+        if (!k) return;
+        app_.layout();
+        painter_->pressAt(*s, k->world.x + k->world.w / 2, k->world.y + k->world.h / 2);
+        guarded([&] { app_.press(*k); });
+    }
+
+    void back() { back_ = true; }
+
+    // A friend's code from the page address: the menu's code panel opens with it typed.
+    void openCode(const std::string& code) { code_ = code; }
+
+    // The driver's query and set-up commands, answered as the driver prints them.
+    const std::string& run(const std::string& line) {
+        out_.str("");
+        std::istringstream in(line);
+        std::string cmd, rest;
+        in >> cmd;
+        std::getline(in, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        if (!cmd.empty() && cmd[0] != '#')
+            guarded([&] {
+                if (!console_.dispatch(cmd, rest)) console_.error("unknown command " + cmd);
+            });
+        if (Screen* s = app_.screen()) s->dirty = true;
+        reply_ = out_.str();
+        return reply_;
+    }
+
+  private:
+    template <typename F>
+    void guarded(F f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            console_.error(e.what());
+            log_.error(e.what());
+        }
+    }
+
+    double turn(double dt) {
+        if (failed_) return -1;
+        // The start screen waits, "loading the dictionary", until the lists of its language
+        // are here, so the daily screen never reads one over a blocking request.
+        const bool waiting = app_.currentScreen() == kStartScreen && !listsHere();
+        if (!waiting) {
+            device_.setBack(std::exchange(back_, false));
+            app_.frame(dt);
+            device_.setBack(false);
+            if (app_.currentScreen() != pressScreen_) gesture_.cancel();
+            followCode();
+            if (app_.currentScreen() == kDailyScreen) fetchTheRest();
+        }
+        Screen* screen = app_.screen();
+        if (!screen) return -1;
+        const bool moving = painter_->animating(*screen);
+        if (screen->dirty || moving || exposed_) {
+            app_.layout();
+            painter_->paint(*screen, device_.screenWidth(), device_.screenHeight());
+            screen->dirty = false;
+            exposed_ = false;
+            const paint::Image& f = painter_->frame();
+            // Only what changed goes to the canvas; a new size repaints it whole.
+            std::vector<PixelRect> changed = painter_->takeDamage();
+            if (f.width != shownW_ || f.height != shownH_) changed = {{0, 0, f.width, f.height}};
+            shownW_ = f.width;
+            shownH_ = f.height;
+            for (const PixelRect& d : changed)
+                if (!d.empty())
+                    kv_present(f.pixels.data(), f.width, f.height, d.x0, d.y0, d.width(),
+                               d.height());
+        }
+        // Nothing reads the fired triggers here; the animators keep what is shown.
+        screen->fired.clear();
+        if (moving || (code_ && !waiting)) return 0;
+        double wait = untilNextSecond();
+        double due = app_.nextDue();
+        if (due >= 0) wait = std::min(wait, due);
+        return wait;
+    }
+
+    // The word lists each screen reads, from their layouts' values.
+    void readLists() {
+        for (const char* layout : {"daily.json", "menu.json", "challenge.json"}) {
+            std::ifstream in(kLayouts + "/" + layout);
+            auto j = nlohmann::json::parse(in, nullptr, false);
+            if (j.is_discarded() || !j.is_object() || !j.contains("values")) continue;
+            for (const auto& [k, v] : j["values"].items()) {
+                if (!v.is_string()) continue;
+                const std::string name = v.get<std::string>();
+                if (name.size() < 5 || name.substr(name.size() - 4) != ".txt") continue;
+                if (k == "czAll" || k == "czDaily")
+                    czech_.push_back(name);
+                else if (k == "enAll" || k == "enDaily")
+                    english_.push_back(name);
+                else
+                    rest_.push_back(name);
+            }
+        }
+    }
+
+    bool listsHere() {
+        const bool cz = store_.getText(keys::jazyk, "en") == "cz";
+        bool here = true;
+        for (const auto& name : cz ? czech_ : english_)
+            if (!files_.has(name)) {
+                here = false;
+                ask(name);
+            }
+        return here;
+    }
+
+    void fetchTheRest() {
+        if (restAsked_) return;
+        restAsked_ = true;
+        for (const auto* list : {&rest_, &czech_, &english_})
+            for (const auto& name : *list)
+                if (!files_.has(name)) ask(name);
+    }
+
+    void ask(const std::string& name) {
+        if (asked_.insert(name).second) kv_fetch_ahead(("data/" + name).c_str());
+    }
+
+    void followCode() {
+        if (!code_) return;
+        const int at = app_.currentScreen();
+        if (at == kDailyScreen || at == kStartScreen) {
+            if (at == kDailyScreen && !menuAsked_) {
+                menuAsked_ = true;
+                for (const auto& name : rest_)
+                    ask(name);
+                app_.loadScreen(kMenuScreen);
+            }
+            return;
+        }
+        const std::string code = *std::exchange(code_, std::nullopt);
+        if (at != kMenuScreen || !app_.call("JoinGame")) return;
+        // At most a code's length of letters, each through its key: the panel takes only its
+        // own letters, whatever the address held.
+        std::size_t typed = 0;
+        for (const auto& c : utf8::chars(code))
+            if (typed < 5 && app_.screen()) {
+                Object* k = app_.screen()->shownButton(utf8::toUpper(c));
+                if (k && k->button) {
+                    app_.press(*k);
+                    ++typed;
+                }
+            }
+    }
+
+    static constexpr float kSlop = 10;  // CSS pixels a tap may wander
+
+    WebLog log_;
+    LocalStorageStore store_;
+    WebClock clock_;
+    WebDevice device_;
+    SiteFiles files_{kData};
+    WebShare share_;
+    WebNotifications notifications_;
+    SeededRandom random_;
+    App app_;
+    std::ostringstream out_;
+    Console console_;
+    std::unique_ptr<Painter> painter_;
+    Gesture gesture_;
+    std::vector<std::string> czech_, english_, rest_;
+    std::set<std::string> asked_;
+    std::optional<std::string> code_;
+    std::string reply_;
+    float unit_ = 1;
+    int pressScreen_ = -1;
+    int shownW_ = 0, shownH_ = 0;
+    bool exposed_ = true, back_ = false, failed_ = false, restAsked_ = false, menuAsked_ = false;
+};
+
+std::unique_ptr<WebGame> game;
+
+}  // namespace
+}  // namespace kv
+
+extern "C" {
+
+// The fonts and layouts are in place: builds the game. False when it cannot start.
+EMSCRIPTEN_KEEPALIVE bool kv_start(int width, int height, float cssPixel) {
+    try {
+        kv::game = std::make_unique<kv::WebGame>();
+    } catch (const std::exception& e) {
+        std::cerr << "kvelmo: " << e.what() << "\n";
+        return false;
+    }
+    kv::game->resize(width, height, cssPixel);
+    return kv::game->start();
+}
+
+EMSCRIPTEN_KEEPALIVE double kv_tick(double dt) {
+    return kv::game ? kv::game->tick(dt) : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_resize(int width, int height, float cssPixel) {
+    if (kv::game) kv::game->resize(width, height, cssPixel);
+}
+
+// kind: 0 down, 1 move, 2 up, 3 cancelled; x, y in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void kv_pointer(int kind, double device, double id, float x, float y) {
+    if (kv::game) kv::game->pointer(kind, device, id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_wheel(float x, float y, float pixels) {
+    if (kv::game) kv::game->wheel(x, y, pixels);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_key(const char* name) {
+    if (kv::game && name) kv::game->key(name);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_back() {
+    if (kv::game) kv::game->back();
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_open_code(const char* code) {
+    if (kv::game && code) kv::game->openCode(code);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kv_run(const char* line) {
+    static const std::string none = "error: the game has not started\n";
+    return kv::game && line ? kv::game->run(line).c_str() : none.c_str();
+}
+
+// A file of the site, put where the game reads it ("data/cs_all.txt", "layouts/daily.json").
+EMSCRIPTEN_KEEPALIVE void kv_put_file(const char* path, const unsigned char* data, int size) {
+    if (path && data && size >= 0)
+        kv::SiteFiles::put(std::string("/") + path, data, static_cast<std::size_t>(size));
+}
+}
+
+int main() {
+    // The page starts the game once its files are in place.
+    return 0;
+}

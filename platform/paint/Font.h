@@ -1,0 +1,48 @@
+#pragma once
+// One font face read from its file's bytes (stb_truetype): glyphs, advances and kerning at a
+// pixel size, and the coverage of a glyph as 8-bit alpha.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv::paint {
+
+struct GlyphBitmap {
+    int x0 = 0, y0 = 0;  // from the pen position on the baseline
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+struct LineMetrics {
+    int ascent = 0, descent = 0;  // descent is negative: below the baseline
+    int height = 0, lineSkip = 0;
+};
+
+class Font {
+  public:
+    // Throws std::runtime_error when the bytes are not a font this can read; `name` goes in
+    // the message.
+    Font(std::vector<unsigned char> bytes, const std::string& name);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Pixels per font unit at a size of `px` pixels an em.
+    float scale(int px) const;
+    LineMetrics metrics(int px) const;
+    int glyph(char32_t codepoint) const;
+    // In font units.
+    int advance(int glyph) const;
+    int kerning(int left, int right) const;
+    // `shiftX` is the pen's fraction of a pixel, in [0, 1).
+    GlyphBitmap render(int glyph, int px, float shiftX) const;
+
+  private:
+    struct Info;
+    std::vector<unsigned char> bytes_;
+    std::unique_ptr<Info> info_;
+    int glyphs_ = 0;
+};
+
+}  // namespace kv::paint

@@ -1,0 +1,1068 @@
+#include "platform/paint/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "platform/paint/Font.h"
+
+namespace kv {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+enum Face { kSans = 0, kSansBold = 1, kIcons = 2 };
+
+constexpr double kPressLength = 0.15;
+using IRect = PixelRect;
+
+IRect intersect(const IRect& a, const IRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+IRect unite(const IRect& a, const IRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+std::uint8_t* pixelAt(paint::Image& s, int x, int y) {
+    return s.pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) +
+                              static_cast<std::size_t>(x)) *
+                                 4;
+}
+
+// A run of n pixels of one opaque colour.
+void fillSolid(std::uint8_t* p, int n, const std::uint8_t px[4]) {
+    if (n <= 0) return;
+    std::memcpy(p, px, 4);
+    // Doubling copies: a few memcpy calls for a whole row.
+    std::size_t done = 4, total = static_cast<std::size_t>(n) * 4;
+    while (done < total) {
+        std::size_t k = std::min(done, total - done);
+        std::memcpy(p + done, p, k);
+        done += k;
+    }
+}
+
+IRect pixelsOf(const Rect& r) {
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            static_cast<int>(std::ceil(r.x + r.w)), static_cast<int>(std::ceil(r.y + r.h))};
+}
+
+std::uint8_t byteOf(float f) {
+    return Color::toByte(f);
+}
+
+// Coverage of a pixel centre by a rounded rectangle, from its signed distance: a one-pixel
+// ramp across the edge gives the anti-aliasing. dx, dy are distances from the centre.
+float coverage(float dx, float dy, float hw, float hh, float r) {
+    float qx = dx - (hw - r), qy = dy - (hh - r);
+    float d = (qx > 0 && qy > 0) ? std::sqrt(qx * qx + qy * qy) - r : std::max(qx, qy) - r;
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
+
+// Half-width of the run of pixels in a row (dy from the centre) that the shape covers fully,
+// or a negative number when no pixel of the row is covered fully.
+float fullHalfWidth(float dy, float hw, float hh, float r) {
+    float qy = dy - (hh - r);
+    if (qy <= 0) return qy - r <= -0.5f ? hw - 0.5f : -1;
+    float rr = r - 0.5f;
+    if (qy >= rr) return -1;
+    return hw - r + std::sqrt(rr * rr - qy * qy);
+}
+
+void blend(std::uint8_t* p, const std::uint8_t rgb[3], int a) {
+    int na = 255 - a;
+    p[0] = static_cast<std::uint8_t>((rgb[0] * a + p[0] * na + 127) / 255);
+    p[1] = static_cast<std::uint8_t>((rgb[1] * a + p[1] * na + 127) / 255);
+    p[2] = static_cast<std::uint8_t>((rgb[2] * a + p[2] * na + 127) / 255);
+    p[3] = static_cast<std::uint8_t>(a + (p[3] * na + 127) / 255);
+}
+
+// x / 255 rounded down, exact for x < 65535, in operations that vectorise on 16-bit lanes.
+inline std::uint16_t div255(std::uint16_t x) {
+    return static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8);
+}
+
+// A run of n pixels under one colour at opacity a: the same sums as blend(), four pixels at a
+// time.
+void blendSpan(std::uint8_t* p, int n, const std::uint8_t rgb[3], int a) {
+    const auto na = static_cast<std::uint16_t>(255 - a);
+    std::uint16_t add[16];
+    for (int k = 0; k < 16; ++k)
+        add[k] = static_cast<std::uint16_t>((k % 4 == 3 ? 255 : rgb[k % 4]) * a + 127);
+    int i = 0;
+    for (; i + 4 <= n; i += 4, p += 16)
+        for (int k = 0; k < 16; ++k)
+            p[k] =
+                static_cast<std::uint8_t>(div255(static_cast<std::uint16_t>(p[k] * na + add[k])));
+    for (; i < n; ++i, p += 4)
+        blend(p, rgb, a);
+}
+
+// Fills a rounded rectangle (radius 0: a plain one), or with border > 0 only its outline.
+void fillShape(paint::Image& s, const IRect& clip, const Rect& r, float radius, float border,
+               const std::uint8_t rgb[3], int a8) {
+    float hw = r.w / 2, hh = r.h / 2;
+    if (hw <= 0 || hh <= 0 || a8 <= 0) return;
+    float cx = r.x + hw, cy = r.y + hh;
+    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
+    float ihw = hw - border, ihh = hh - border, ir = std::max(radius - border, 0.0f);
+    bool hole = border > 0 && ihw > 0 && ihh > 0;
+
+    IRect box = intersect(pixelsOf(r), clip);
+    if (box.empty()) return;
+    const std::uint8_t solid[4] = {rgb[0], rgb[1], rgb[2], 255};
+
+    for (int py = box.y0; py < box.y1; ++py) {
+        float dy = std::fabs(static_cast<float>(py) + 0.5f - cy);
+        std::uint8_t* row = pixelAt(s, 0, py);
+        // Pixels px whose centre lies within `half` of cx: [first, last].
+        auto span = [&](float half, int& first, int& last) {
+            if (half < 0) {
+                first = 1;
+                last = 0;
+                return;
+            }
+            first = static_cast<int>(std::ceil(cx - half - 0.5f));
+            last = static_cast<int>(std::floor(cx + half - 0.5f));
+        };
+        int fullA, fullB, holeA, holeB;
+        span(hole ? -1 : fullHalfWidth(dy, hw, hh, radius), fullA, fullB);
+        span(hole ? fullHalfWidth(dy, ihw, ihh, ir) : -1, holeA, holeB);
+        for (int px = box.x0; px < box.x1; ++px) {
+            if (px >= holeA && px <= holeB) {
+                px = holeB;
+                continue;
+            }
+            std::uint8_t* p = row + px * 4;
+            if (px >= fullA && px <= fullB) {
+                int end = std::min(fullB, box.x1 - 1);
+                if (a8 == 255) {
+                    fillSolid(p, end - px + 1, solid);
+                } else {
+                    blendSpan(p, end - px + 1, rgb, a8);
+                }
+                px = end;
+                continue;
+            }
+            float dx = std::fabs(static_cast<float>(px) + 0.5f - cx);
+            float cov = coverage(dx, dy, hw, hh, radius);
+            if (hole) cov -= coverage(dx, dy, ihw, ihh, ir);
+            // Rounded half up, as lround does for these non-negative values, without its call.
+            int pa = static_cast<int>(cov * static_cast<float>(a8) + 0.5f);
+            if (pa > 0) blend(p, rgb, pa);
+        }
+    }
+}
+
+// Text coverage in a colour at an opacity, `h` rows tall (a flip squeezes it), clipped.
+template <class Run>
+void drawCoverage(paint::Image& s, const IRect& clip, const Run& t, int x, int y, int h,
+                  const std::uint8_t rgb[3], int a8) {
+    const IRect box = intersect({x, y, x + t.w, y + h}, clip);
+    if (box.empty() || a8 <= 0) return;
+    for (int py = box.y0; py < box.y1; ++py) {
+        auto sy = static_cast<std::size_t>(static_cast<long long>(py - y) * t.h / h);
+        const std::uint8_t* cov = t.coverage.data() + sy * static_cast<std::size_t>(t.w);
+        std::uint8_t* row = pixelAt(s, 0, py);
+        for (int px = box.x0; px < box.x1; ++px) {
+            const int c = cov[px - x];
+            if (c == 0) continue;
+            std::uint8_t* p = row + px * 4;
+            const int pa = a8 == 255 ? c : (c * a8 + 127) / 255;
+            if (pa == 255) {
+                p[0] = rgb[0];
+                p[1] = rgb[1];
+                p[2] = rgb[2];
+                p[3] = 255;
+            } else {
+                blend(p, rgb, pa);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// One drawing step of a frame. A frame is its list of steps; the steps that differ from the
+// last frame's mark what must be drawn again.
+struct paint::Op {
+    enum class Kind : std::uint8_t { Fill, Shape, Text, GroupBegin, GroupEnd, Picture };
+    Kind kind = Kind::Fill;
+    IRect bounds, clip;  // what it may change; where it may draw
+    float x = 0, y = 0, w = 0, h = 0, radius = 0, border = 0;
+    std::array<std::uint8_t, 3> rgb{};
+    int a8 = 255;
+    const void* source = nullptr;  // a text run or a picture
+    unsigned long long id = 0;     // which text run: an address can be reused
+    int tx = 0, ty = 0, th = 0, pw = 0, ph = 0;
+    bool operator==(const Op&) const = default;
+};
+
+namespace {
+
+using paint::Op;
+
+struct Rec {
+    std::vector<Op>& ops;
+
+    void shape(const IRect& clip, const Rect& r, float radius, float border, const Color& c,
+               float alpha) {
+        float a = c.a * alpha;
+        if (r.w <= 0 || r.h <= 0 || a <= 0.002f) return;
+        Op op;
+        op.kind = Op::Kind::Shape;
+        op.bounds = intersect(pixelsOf(r), clip);
+        if (op.bounds.empty()) return;
+        op.clip = clip;
+        op.x = r.x;
+        op.y = r.y;
+        op.w = r.w;
+        op.h = r.h;
+        op.radius = radius;
+        op.border = border;
+        op.rgb = {byteOf(c.r), byteOf(c.g), byteOf(c.b)};
+        op.a8 = std::clamp(static_cast<int>(std::lround(a * 255)), 0, 255);
+        ops.push_back(op);
+    }
+    void fill(const std::uint8_t px[4], int w, int h) {
+        Op op;
+        op.bounds = op.clip = {0, 0, w, h};
+        op.rgb = {px[0], px[1], px[2]};
+        ops.push_back(op);
+    }
+    template <class Run>
+    void text(const IRect& clip, const Run& t, int x, int y, int h, const std::uint8_t rgb[3],
+              int a8) {
+        Op op;
+        op.kind = Op::Kind::Text;
+        op.bounds = intersect({x, y, x + t.w, y + h}, clip);
+        if (op.bounds.empty() || a8 <= 0) return;
+        op.clip = clip;
+        op.rgb = {rgb[0], rgb[1], rgb[2]};
+        op.a8 = a8;
+        op.source = &t;
+        op.id = t.id;
+        op.tx = x;
+        op.ty = y;
+        op.th = h;
+        ops.push_back(op);
+    }
+    void group(Op::Kind kind, const IRect& area, int a8) {
+        Op op;
+        op.kind = kind;
+        op.bounds = op.clip = area;
+        op.a8 = a8;
+        ops.push_back(op);
+    }
+};
+
+// A frame that has the colour of its tile shows as a tint of that colour: lighter on dark
+// colours, darker on light ones, so a blank tile keeps a visible edge in both themes.
+Color outlineTint(const Color& c) {
+    float lum = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    auto mix = [](float v, float to, float k) { return v + (to - v) * k; };
+    if (lum < 0.5f) return {mix(c.r, 1, 0.3f), mix(c.g, 1, 0.3f), mix(c.b, 1, 0.3f), c.a};
+    return {mix(c.r, 0, 0.18f), mix(c.g, 0, 0.18f), mix(c.b, 0, 0.18f), c.a};
+}
+
+// A switch: on is a pill of its own colour with the knob at the right, off a grey pill with
+// the knob at the left, so the two differ at a glance in either theme.
+void drawSwitch(Rec& s, const IRect& clip, const Rect& r, const Color& c, bool on, float alpha) {
+    float h = std::min(r.h, r.w / 1.6f);
+    Rect pill{r.x, r.y + (r.h - h) / 2, r.w, h};
+    Color off = Color::bytes(120, 120, 120, 255);
+    off.a = c.a;
+    s.shape(clip, pill, h / 2, 0, on ? c : off, alpha);
+    float k = h * 0.74f, m = (h - k) / 2;
+    Rect knob{on ? pill.x + pill.w - m - k : pill.x + m, pill.y + m, k, k};
+    s.shape(clip, knob, k / 2, 0, Color::bytes(255, 255, 255, 255), alpha);
+}
+
+float luminance(const Color& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+constexpr double kFlipLength = 0.25;
+constexpr double kBounceLength = 0.15;
+constexpr double kBounceStagger = 0.02;
+
+}  // namespace
+
+double animationLength(const std::string& name) {
+    if (name == "pop-flip" || name == "shrink") return 0.1;
+    if (name == "flip") return kFlipLength;
+    if (name == "bounce") return kBounceLength;
+    if (name == "fade-in") return 0.2;
+    if (name == "copied") return 1.5;
+    if (name == "shake") return 0.3;
+    if (name == "notice-fade") return 1.6;
+    if (name == "fade-scale-in") return 0.2;
+    return 0;
+}
+
+std::string animationOf(const Object& o) {
+    if (!o.animator) return "";
+    const std::string& name = o.animator->playing;
+    if (name != "pop-flip") return name;
+    for (const auto& c : o.children)
+        if (c->image && c->image->shape == "frame" && !c->activeSelf()) return "flip";
+    return name;
+}
+
+AnimState animationAt(const std::string& name, double t, float unitPixels) {
+    AnimState st;
+    double len = animationLength(name);
+    if (len <= 0 || t < 0 || t >= len) return st;
+    auto u = static_cast<float>(t / len);
+    if (name == "pop-flip") {
+        st.scale = 1 + 0.1f * std::sin(kPi * u);
+    } else if (name == "flip") {
+        // Edge-on at the middle: the old look before it, the new one after.
+        st.scaleY = std::abs(std::cos(kPi * u));
+        st.oldLook = u < 0.5f;
+    } else if (name == "bounce") {
+        st.offsetY = -12 * unitPixels * std::sin(kPi * u);
+    } else if (name == "fade-in") {
+        st.alpha = u;
+    } else if (name == "copied") {
+        // A small pop as it copies; the label says so for the rest of the moment.
+        if (t < 0.15) st.scale = 1 + 0.06f * std::sin(kPi * static_cast<float>(t / 0.15));
+    } else if (name == "shrink") {
+        st.scale = 1 - 0.1f * std::sin(kPi * u);
+    } else if (name == "shake") {
+        st.offsetX = 10 * unitPixels * std::sin(6 * kPi * u) * (1 - u);
+    } else if (name == "notice-fade") {
+        st.notice = true;
+        st.alpha = t < 1.2 ? 1.0f : static_cast<float>(1 - (t - 1.2) / 0.4);
+    } else if (name == "fade-scale-in") {
+        float e = 1 - (1 - u) * (1 - u);
+        st.alpha = u;
+        st.scale = 0.9f + 0.1f * e;
+    }
+    return st;
+}
+
+double bounceStart(const Object& tile, const Screen& screen) {
+    const Object* row = tile.parent;
+    if (!row || !tile.image || animationOf(tile) != "flip") return -1;
+    const Object* answer =
+        screen.controller ? screen.controller->boundObject("rightWord") : nullptr;
+    if (!answer || !answer->text) return -1;
+    double last = -1;
+    int index = -1, n = 0;
+    for (const auto& c : row->children) {
+        if (!c->image || !c->animator || animationOf(*c) != "flip" ||
+            !c->image->color.sameBytes(answer->text->color))
+            return -1;
+        if (c.get() == &tile) index = n;
+        last = std::max(last, c->animator->startedAt);
+        ++n;
+    }
+    if (n != 5 || index < 0) return -1;
+    return last + kFlipLength + index * kBounceStagger;
+}
+
+// What a parent hands down: a transform p -> (p.x * scale + tx, p.y * scaleY + ty), an
+// opacity, the clip, the notice look, and where a bar's fill ends (its count sits there).
+struct Painter::Draw {
+    float scale = 1, scaleY = 1, tx = 0, ty = 0;
+    float alpha = 1;
+    bool notice = false;
+    const Color* textColor = nullptr;  // a tile's letter in the tile's old look
+    float textRight = -1;
+    IRect clip;
+    const Screen* screen = nullptr;
+
+    Rect apply(const Rect& r) const {
+        return {r.x * scale + tx, r.y * scaleY + ty, r.w * scale, r.h * scaleY};
+    }
+};
+
+namespace {
+
+std::vector<unsigned char> readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes;
+    if (!in) return bytes;
+    auto size = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+    bytes.resize(size);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (!in) bytes.clear();
+    return bytes;
+}
+
+std::vector<std::vector<unsigned char>> installedFaces() {
+    std::vector<std::vector<unsigned char>> faces;
+    for (const auto& f : Painter::kFontFiles) {
+        faces.push_back(readFile(f.path));
+        if (faces.back().empty())
+            throw FontError(std::string("cannot read the font ") + f.path +
+                            ": install the Debian package " + f.package);
+    }
+    return faces;
+}
+
+}  // namespace
+
+Painter::Painter() : Painter(installedFaces()) {}
+
+Painter::Painter(std::vector<std::vector<unsigned char>> faces) {
+    if (faces.size() != kFontFiles.size()) throw FontError("the painter needs three font faces");
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const FontFile& f = kFontFiles[i];
+        try {
+            faces_.push_back(std::make_unique<paint::Font>(std::move(faces[i]), f.name));
+        } catch (const std::runtime_error& e) {
+            throw FontError(std::string(e.what()) + " (" + f.path + ", in the Debian package " +
+                            f.package + ")");
+        }
+    }
+}
+
+Painter::~Painter() = default;
+
+namespace {
+
+// Code points of UTF-8 text; a byte that starts no character reads as U+FFFD.
+std::u32string decode(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+        bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            const auto n = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            ok = (n >> 6) == 2;
+            c = c << 6 | (n & 0x3Fu);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
+// Where each glyph of one line starts, at a size, with the pair kerning; `end` is the pen after
+// the last.
+struct Placed {
+    std::vector<int> glyphs;
+    std::vector<float> x;
+    float end = 0;
+};
+
+Placed place(const paint::Font& f, int px, std::u32string_view line) {
+    Placed p;
+    const float s = f.scale(px);
+    float pen = 0;
+    int prev = 0;
+    for (char32_t c : line) {
+        int g = f.glyph(c);
+        pen += static_cast<float>(f.kerning(prev, g)) * s;
+        p.glyphs.push_back(g);
+        p.x.push_back(pen);
+        pen += static_cast<float>(f.advance(g)) * s;
+        prev = g;
+    }
+    p.end = pen;
+    return p;
+}
+
+int widthOf(const paint::Font& f, int px, std::u32string_view line) {
+    return static_cast<int>(std::ceil(place(f, px, line).end));
+}
+
+// Lines no wider than `width`, broken at spaces and at the text's own line breaks; a word that
+// is wider alone is broken where it must.
+std::vector<std::u32string> wrap(const paint::Font& f, int px, const std::u32string& text,
+                                 int width) {
+    std::vector<std::u32string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t nl = text.find(U'\n', start);
+        std::u32string para = text.substr(start, nl == std::u32string::npos ? nl : nl - start);
+        std::u32string line;
+        std::size_t i = 0;
+        while (i <= para.size()) {
+            std::size_t sp = para.find(U' ', i);
+            if (sp == std::u32string::npos) sp = para.size();
+            std::u32string word = para.substr(i, sp - i);
+            std::u32string tried = line.empty() ? word : line + U' ' + word;
+            if (widthOf(f, px, tried) <= width || (line.empty() && word.empty())) {
+                line = std::move(tried);
+            } else {
+                if (!line.empty()) lines.push_back(std::move(line));
+                line.clear();
+                // The word alone, cut into pieces that fit.
+                while (word.size() > 1 && widthOf(f, px, word) > width) {
+                    std::size_t n = 1;
+                    while (n + 1 < word.size() && widthOf(f, px, word.substr(0, n + 1)) <= width)
+                        ++n;
+                    lines.push_back(word.substr(0, n));
+                    word.erase(0, n);
+                }
+                line = std::move(word);
+            }
+            i = sp + 1;
+        }
+        lines.push_back(std::move(line));
+        if (nl == std::u32string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// Adds a glyph's coverage into a run's, clipped to it.
+void stamp(std::vector<std::uint8_t>& into, int w, int h, const paint::GlyphBitmap& g, int x,
+           int y) {
+    for (int gy = 0; gy < g.height; ++gy) {
+        int ty = y + gy;
+        if (ty < 0 || ty >= h) continue;
+        for (int gx = 0; gx < g.width; ++gx) {
+            int tx = x + gx;
+            if (tx < 0 || tx >= w) continue;
+            auto& d = into[static_cast<std::size_t>(ty) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(tx)];
+            int sum =
+                d + g.coverage[static_cast<std::size_t>(gy) * static_cast<std::size_t>(g.width) +
+                               static_cast<std::size_t>(gx)];
+            d = static_cast<std::uint8_t>(std::min(sum, 255));
+        }
+    }
+}
+
+constexpr int kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
+
+}  // namespace
+
+const Painter::CachedText* Painter::renderText(const Text& t, int face, int px, int boxW,
+                                               int boxH) {
+    int align = t.align == "left" ? kAlignLeft : t.align == "right" ? kAlignRight : kAlignCentre;
+    TextKey key{t.value, face, px, boxW, boxH, align};
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = paints_;
+        return it->second.w > 0 ? &it->second : nullptr;
+    }
+    const paint::Font& f = *faces_[static_cast<std::size_t>(face)];
+    const std::u32string text = decode(t.value);
+    bool breaks = text.find(U'\n') != std::u32string::npos;
+    std::vector<std::u32string> lines;
+    int size = px, chosen = 0;
+    for (int attempt = 0; attempt < 12 && size >= 4; ++attempt) {
+        const paint::LineMetrics m = f.metrics(size);
+        int w = widthOf(f, size, text);
+        bool fitsLine = !breaks && w <= boxW;
+        if (fitsLine || (!breaks && boxH < 2 * m.lineSkip)) {
+            // One line: shrink until it is as wide as its box.
+            if (!fitsLine && w > 0) {
+                int smaller = std::max(4, size * boxW / w);
+                if (smaller < size) {
+                    size = smaller;
+                    continue;
+                }
+            }
+            lines = {text};
+            chosen = size;
+            break;
+        }
+        // Several lines, wrapped at the box; shrink until they are as tall as the box.
+        lines = wrap(f, size, text, std::max(1, boxW));
+        int h = m.lineSkip * static_cast<int>(lines.size() - 1) + m.height;
+        if (h <= boxH || attempt == 11) {
+            chosen = size;
+            break;
+        }
+        size = size * 9 / 10;
+    }
+    CachedText out;
+    out.lastUsed = paints_;
+    out.id = ++textRuns_;
+    if (chosen > 0) {
+        const paint::LineMetrics m = f.metrics(chosen);
+        std::vector<Placed> placed;
+        for (const auto& l : lines) {
+            placed.push_back(place(f, chosen, l));
+            out.w = std::max(out.w, static_cast<int>(std::ceil(placed.back().end)));
+        }
+        out.h = m.lineSkip * static_cast<int>(lines.size() - 1) + m.height;
+        if (out.w > 0 && out.h > 0 && out.w <= 16384 && out.h <= 16384) {
+            out.coverage.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h),
+                                0);
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const Placed& p = placed[i];
+                int lw = static_cast<int>(std::ceil(p.end));
+                int x0 = align == kAlignLeft    ? 0
+                         : align == kAlignRight ? out.w - lw
+                                                : (out.w - lw) / 2;
+                int baseline = static_cast<int>(i) * m.lineSkip + m.ascent;
+                for (std::size_t k = 0; k < p.glyphs.size(); ++k) {
+                    float x = static_cast<float>(x0) + p.x[k];
+                    float whole = std::floor(x);
+                    paint::GlyphBitmap g = f.render(p.glyphs[k], chosen, x - whole);
+                    stamp(out.coverage, out.w, out.h, g, static_cast<int>(whole) + g.x0,
+                          baseline + g.y0);
+                }
+            }
+        } else {
+            out.w = out.h = 0;
+        }
+    }
+    auto& stored = texts_[key] = std::move(out);
+    return stored.w > 0 ? &stored : nullptr;
+}
+
+void Painter::paint(const Screen& screen, int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (frame_.width != w || frame_.height != h) {
+        frame_.width = w;
+        frame_.height = h;
+        frame_.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        shown_.clear();
+        whole_ = true;
+    }
+    dropUnusedTexts();
+    ++paints_;
+    ops_.clear();
+    const std::uint8_t black[4] = {0, 0, 0, 255};
+    Rec{ops_}.fill(black, w, h);
+
+    // The press shows on the button that the tap reached.
+    pressed_ = nullptr;
+    if (pressScreen_ == &screen && pressScreenNumber_ == screen.number &&
+        screen.time >= pressTime_ && screen.time - pressTime_ < kPressLength)
+        pressed_ = screen.buttonAt(pressX_, pressY_);
+
+    if (screen.root) {
+        Draw d;
+        d.clip = {0, 0, w, h};
+        d.screen = &screen;
+        drawObject(*screen.root, d);
+    }
+    pending_ = true;
+}
+
+void Painter::paintOver(const Screen& screen) {
+    if (frame_.pixels.empty() || !screen.root) return;
+    const Object* pressed = pressed_;
+    pressed_ = nullptr;
+    Draw d;
+    d.clip = {0, 0, frame_.width, frame_.height};
+    d.screen = &screen;
+    drawObject(*screen.root, d);
+    pressed_ = pressed;
+    pending_ = true;
+}
+
+void Painter::dropUnusedTexts() {
+    // Texts not drawn for a while go, so a changing label does not pile up runs; a screen that
+    // shows very many at once keeps only this frame's.
+    const unsigned long long keep = texts_.size() > 1024 ? 0 : 120;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed + keep < paints_) {
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const Painter::CachedText* Painter::textRun(const Text& t, const Rect& r, float unit) {
+    int face = t.font == "icons" ? kIcons : (t.bold ? kSansBold : kSans);
+    int px = std::max(1, static_cast<int>(std::lround(t.size * unit)));
+    int boxW = std::max(1, static_cast<int>(std::lround(r.w)));
+    int boxH = std::max(1, static_cast<int>(std::lround(r.h)));
+    return renderText(t, face, px, boxW, boxH);
+}
+
+namespace {
+
+// The pixels of a subtree: a fading panel is drawn whole and then blended once, so what its
+// opaque parts cover (a star under its cover) never shows through.
+Rect boundsOf(const Object& o) {
+    Rect b = o.world;
+    for (const auto& c : o.children) {
+        if (!c->activeSelf()) continue;
+        Rect k = boundsOf(*c);
+        if (k.w <= 0 || k.h <= 0) continue;
+        float x1 = std::max(b.x + b.w, k.x + k.w), y1 = std::max(b.y + b.h, k.y + k.h);
+        b.x = std::min(b.x, k.x);
+        b.y = std::min(b.y, k.y);
+        b.w = x1 - b.x;
+        b.h = y1 - b.y;
+    }
+    return b;
+}
+
+}  // namespace
+
+void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
+    if (!o.activeSelf() && !force) return;
+    if (o.scale.x <= 0 || o.scale.y <= 0) return;  // scaled to nothing: neither it nor its children
+    Draw d = parent;
+    d.textRight = -1;
+    const Screen& screen = *parent.screen;
+    float groupAlpha = 1;
+    bool oldLook = false;
+    if (o.animator && !o.animator->playing.empty()) {
+        std::string name = animationOf(o);
+        double t = screen.time - o.animator->startedAt;
+        AnimState st = animationAt(name, t, o.unit);
+        if (name == "flip" && t >= animationLength(name)) {
+            double b = bounceStart(o, screen);
+            if (b >= 0) st = animationAt("bounce", screen.time - b, o.unit);
+        }
+        float cx = o.world.x + o.world.w / 2, cy = o.world.y + o.world.h / 2;
+        float sy = st.scale * st.scaleY;
+        // Own transform first (about the object's centre), then the parent's. The offset is in
+        // pixels of the object's own space; the parent's scale applies to it.
+        d.tx = (cx * (1 - st.scale) + st.offsetX) * parent.scale + parent.tx;
+        d.ty = (cy * (1 - sy) + st.offsetY) * parent.scaleY + parent.ty;
+        d.scale = st.scale * parent.scale;
+        d.scaleY = sy * parent.scaleY;
+        d.notice = d.notice || st.notice;
+        oldLook = st.oldLook;
+        if (o.children.empty())
+            d.alpha *= st.alpha;
+        else
+            groupAlpha = st.alpha;
+    }
+    if (o.button && !o.button->interactable) d.alpha *= 0.45f;
+
+    Rec s{ops_};
+    IRect groupArea;
+    int groupA8 = 255;
+    if (groupAlpha < 0.999f) {
+        if (groupAlpha <= 0.002f) return;
+        groupArea = intersect(pixelsOf(d.apply(boundsOf(o))), d.clip);
+        if (groupArea.empty()) return;
+        groupA8 = std::clamp(static_cast<int>(std::lround(groupAlpha * 255)), 0, 255);
+        s.group(Op::Kind::GroupBegin, groupArea, groupA8);
+    }
+
+    // A tile in the first half of its flip shows its blank look: the frame's colour, the frame,
+    // and a letter that reads on it.
+    const Object* oldFrame = nullptr;
+    Color oldFill, oldLetter;
+    if (oldLook) {
+        for (const auto& c : o.children)
+            if (c->image && c->image->shape == "frame" && !c->activeSelf()) oldFrame = c.get();
+        if (oldFrame) {
+            oldFill = oldFrame->image->color;
+            oldLetter = luminance(oldFill) < 0.5f ? Color::bytes(255, 255, 255, 255)
+                                                  : Color::bytes(0, 0, 0, 255);
+        }
+    }
+
+    Rect r = d.apply(o.world);
+    if (o.cameraBackground) {
+        const Color& c = *o.cameraBackground;
+        const std::uint8_t px[4] = {byteOf(c.r), byteOf(c.g), byteOf(c.b), 255};
+        s.fill(px, frame_.width, frame_.height);
+    }
+    float unit = o.unit * d.scale;
+    if (o.image && o.image->enabled && r.h >= 0.5f) {
+        const Image& im = *o.image;
+        Color c = d.notice ? Color::bytes(255, 255, 255, 255) : (oldFrame ? oldFill : im.color);
+        if (&o == pressed_) {
+            if (c.a < 0.1f) {
+                s.shape(d.clip, r, im.radius * unit, 0, Color::bytes(128, 128, 128, 70), d.alpha);
+            } else {
+                c.r *= 0.75f;
+                c.g *= 0.75f;
+                c.b *= 0.75f;
+            }
+        }
+        if (im.sprite == "toggle_on" || im.sprite == "toggle_off") {
+            drawSwitch(s, d.clip, r, c, im.sprite == "toggle_on", d.alpha);
+        } else if (im.shape == "frame") {
+            s.shape(d.clip, r, im.radius * unit, std::max(1.0f, im.border * unit), outlineTint(c),
+                    d.alpha);
+        } else if (im.shape == "circle" || im.shape == "ring") {
+            float k = std::min(r.w, r.h);
+            Rect sq{r.x + (r.w - k) / 2, r.y + (r.h - k) / 2, k, k};
+            float border = im.shape == "ring" ? std::max(1.0f, im.border * unit) : 0;
+            s.shape(d.clip, sq, k / 2, border, c, d.alpha);
+        } else {
+            float radius = im.shape == "rounded" ? im.radius * unit : 0;
+            s.shape(d.clip, r, radius, 0, c, d.alpha);
+            // The light box needs an edge to stand out on a light screen.
+            if (d.notice)
+                s.shape(d.clip, r, radius, std::max(1.0f, 1.5f * unit),
+                        Color::bytes(128, 128, 128, 150), d.alpha);
+        }
+    }
+    if (o.slider) {
+        // A bar is its fill alone, as long as its value, but always long enough for the count
+        // that rides at its end; an empty bar is a grey stub.
+        const Slider& sl = *o.slider;
+        float span = sl.max - sl.min;
+        float f = span > 0 ? std::clamp((sl.value - sl.min) / span, 0.0f, 1.0f) : 0;
+        float pad = 8 * unit;
+        float least = r.h;
+        for (const auto& c : o.children)
+            if (c->activeSelf() && c->text && !c->text->value.empty())
+                if (const CachedText* ts = textRun(*c->text, d.apply(c->world), c->unit * d.scale))
+                    least = std::max(least, static_cast<float>(ts->w) + 2 * pad);
+        Rect fill = r;
+        fill.w = std::min(r.w, std::max(least, r.w * f));
+        Color fc = f > 0 ? sl.fill : Color::bytes(110, 110, 110, 255);
+        s.shape(d.clip, fill, std::min(fill.h / 2, 5 * unit), 0, fc, d.alpha);
+        d.textRight = fill.x + fill.w - pad;
+    }
+    if (o.text && !o.text->value.empty() && r.h >= 0.5f) {
+        const Text& t = *o.text;
+        Text shown = t;
+        if (d.notice) shown.color = Color::bytes(0, 0, 0, 255);
+        if (parent.textColor) shown.color = *parent.textColor;
+        float a = shown.color.a * d.alpha;
+        // Rendered at the horizontal scale; a flip squeezes it to the vertical one.
+        Rect flat = r;
+        float squeeze = d.scaleY / d.scale;
+        flat.h = r.h / squeeze;
+        const CachedText* ts = a > 0.002f ? textRun(shown, flat, unit) : nullptr;
+        if (ts) {
+            int h = static_cast<int>(std::lround(static_cast<float>(ts->h) * squeeze));
+            int x = 0, y = static_cast<int>(std::lround(r.y + (r.h - static_cast<float>(h)) / 2));
+            if (parent.textRight >= 0 && t.align == "right")
+                x = static_cast<int>(std::lround(parent.textRight)) - ts->w;
+            else if (t.align == "left")
+                x = static_cast<int>(std::lround(r.x));
+            else if (t.align == "right")
+                x = static_cast<int>(std::lround(r.x + r.w)) - ts->w;
+            else
+                x = static_cast<int>(std::lround(r.x + (r.w - static_cast<float>(ts->w)) / 2));
+            const std::uint8_t rgb[3] = {byteOf(shown.color.r), byteOf(shown.color.g),
+                                         byteOf(shown.color.b)};
+            if (h > 0) s.text(d.clip, *ts, x, y, h, rgb, byteOf(a));
+        }
+    }
+    if (o.scroll) d.clip = intersect(d.clip, pixelsOf(r));
+    if (!d.clip.empty()) {
+        Draw inner = d;
+        if (oldFrame) inner.textColor = &oldLetter;
+        for (const auto& c : o.children)
+            drawObject(*c, inner, c.get() == oldFrame);
+    }
+    if (!groupArea.empty()) s.group(Op::Kind::GroupEnd, groupArea, groupA8);
+}
+
+void Painter::paintPicture(const std::uint8_t* rgba, int width, int height, PixelRect to) {
+    if (!rgba || width <= 0 || height <= 0 || to.empty() || frame_.pixels.empty()) return;
+    Op op;
+    op.kind = Op::Kind::Picture;
+    op.clip = to;
+    op.bounds = intersect(to, {0, 0, frame_.width, frame_.height});
+    if (op.bounds.empty()) return;
+    op.source = rgba;
+    op.pw = width;
+    op.ph = height;
+    ops_.push_back(op);
+    pending_ = true;
+}
+
+const paint::Image& Painter::frame() const {
+    flush();
+    return frame_;
+}
+
+std::vector<PixelRect> Painter::takeDamage() {
+    flush();
+    return std::exchange(damage_, {});
+}
+
+namespace {
+
+// Adds a rectangle to a short list, merging what overlaps or nearly touches: a few larger
+// rectangles copy faster than many small ones.
+void addRect(std::vector<IRect>& list, IRect r, const IRect& whole) {
+    r = intersect(r, whole);
+    if (r.empty()) return;
+    constexpr int kNear = 16;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            IRect grown{it->x0 - kNear, it->y0 - kNear, it->x1 + kNear, it->y1 + kNear};
+            if (!intersect(grown, r).empty()) {
+                r = unite(r, *it);
+                list.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    list.push_back(r);
+    constexpr std::size_t kMost = 8;
+    if (list.size() > kMost) {
+        IRect all;
+        for (const auto& x : list)
+            all = unite(all, x);
+        list = {all};
+    }
+}
+
+}  // namespace
+
+void Painter::flush() const {
+    if (!pending_) return;
+    pending_ = false;
+    const IRect whole{0, 0, frame_.width, frame_.height};
+    std::vector<IRect> rects;
+    if (whole_) {
+        rects = {whole};
+    } else {
+        // Steps alike at both ends draw alike; what lies between changed.
+        const std::size_t n = shown_.size(), m = ops_.size(), least = std::min(n, m);
+        std::size_t head = 0, tail = 0;
+        while (head < least && shown_[head] == ops_[head])
+            ++head;
+        while (tail < least - head && shown_[n - 1 - tail] == ops_[m - 1 - tail])
+            ++tail;
+        if (n == m) {
+            for (std::size_t i = head; i < n - tail; ++i)
+                if (!(shown_[i] == ops_[i])) {
+                    addRect(rects, shown_[i].bounds, whole);
+                    addRect(rects, ops_[i].bounds, whole);
+                }
+        } else {
+            for (std::size_t i = head; i < n - tail; ++i)
+                addRect(rects, shown_[i].bounds, whole);
+            for (std::size_t i = head; i < m - tail; ++i)
+                addRect(rects, ops_[i].bounds, whole);
+        }
+    }
+    whole_ = false;
+    shown_ = ops_;
+    for (const IRect& r : rects) {
+        replay(r);
+        addRect(damage_, r, whole);
+    }
+}
+
+void Painter::replay(const IRect& area) const {
+    // A fill covers the whole frame: what came before it never shows.
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        const Op& op = ops_[i];
+        if (op.kind == Op::Kind::GroupBegin) ++depth;
+        if (op.kind == Op::Kind::GroupEnd) --depth;
+        if (op.kind == Op::Kind::Fill && depth == 0) start = i;
+    }
+    std::size_t groups = 0;
+    for (std::size_t i = start; i < ops_.size(); ++i) {
+        const Op& op = ops_[i];
+        const IRect box = intersect(op.bounds, area);
+        if (box.empty()) continue;
+        const IRect clip = intersect(op.clip, area);
+        switch (op.kind) {
+            case Op::Kind::Fill: {
+                const std::uint8_t px[4] = {op.rgb[0], op.rgb[1], op.rgb[2], 255};
+                for (int y = box.y0; y < box.y1; ++y)
+                    fillSolid(pixelAt(frame_, box.x0, y), box.width(), px);
+                break;
+            }
+            case Op::Kind::Shape:
+                fillShape(frame_, clip, {op.x, op.y, op.w, op.h}, op.radius, op.border,
+                          op.rgb.data(), op.a8);
+                break;
+            case Op::Kind::Text:
+                drawCoverage(frame_, clip, *static_cast<const CachedText*>(op.source), op.tx, op.ty,
+                             op.th, op.rgb.data(), op.a8);
+                break;
+            case Op::Kind::GroupBegin: {
+                // What lies under a fading subtree, to blend the subtree over once it is drawn.
+                if (groups == under_.size()) under_.emplace_back();
+                auto& under = under_[groups++];
+                const auto rowBytes = static_cast<std::size_t>(box.width()) * 4;
+                under.resize(rowBytes * static_cast<std::size_t>(box.height()));
+                for (int y = box.y0; y < box.y1; ++y)
+                    std::memcpy(under.data() + static_cast<std::size_t>(y - box.y0) * rowBytes,
+                                pixelAt(frame_, box.x0, y), rowBytes);
+                break;
+            }
+            case Op::Kind::GroupEnd: {
+                if (groups == 0) break;
+                const auto& under = under_[--groups];
+                const int a8 = op.a8, na = 255 - a8;
+                const auto rowBytes = static_cast<std::size_t>(box.width()) * 4;
+                const auto a16 = static_cast<std::uint16_t>(a8),
+                           na16 = static_cast<std::uint16_t>(na);
+                for (int y = box.y0; y < box.y1; ++y) {
+                    std::uint8_t* p = pixelAt(frame_, box.x0, y);
+                    const std::uint8_t* q =
+                        under.data() + static_cast<std::size_t>(y - box.y0) * rowBytes;
+                    for (std::size_t k = 0; k < rowBytes; ++k)
+                        p[k] = static_cast<std::uint8_t>(
+                            div255(static_cast<std::uint16_t>(p[k] * a16 + q[k] * na16 + 127)));
+                }
+                break;
+            }
+            case Op::Kind::Picture: {
+                // Nearest pixel: the pictures are small icons drawn at about their own size.
+                const auto* rgba = static_cast<const std::uint8_t*>(op.source);
+                const IRect& to = op.clip;
+                for (int y = box.y0; y < box.y1; ++y) {
+                    auto sy = static_cast<std::size_t>(static_cast<long long>(y - to.y0) * op.ph /
+                                                       to.height());
+                    for (int x = box.x0; x < box.x1; ++x) {
+                        auto sx = static_cast<std::size_t>(static_cast<long long>(x - to.x0) *
+                                                           op.pw / to.width());
+                        const std::uint8_t* q =
+                            rgba + (sy * static_cast<std::size_t>(op.pw) + sx) * 4;
+                        if (q[3] > 0) blend(pixelAt(frame_, x, y), q, q[3]);
+                    }
+                }
+                break;
+            }
+        }
+    }
+}
+
+void Painter::pressAt(const Screen& screen, float x, float y) {
+    pressScreen_ = &screen;
+    pressScreenNumber_ = screen.number;
+    pressX_ = x;
+    pressY_ = y;
+    pressTime_ = screen.time;
+}
+
+bool Painter::animating(const Screen& screen) const {
+    if (pressScreen_ == &screen && screen.time >= pressTime_ &&
+        screen.time - pressTime_ < kPressLength)
+        return true;
+    bool moving = false;
+    std::function<void(const Object&)> visit = [&](const Object& o) {
+        if (moving || !o.activeSelf()) return;
+        if (o.animator && !o.animator->playing.empty()) {
+            double end = o.animator->startedAt + animationLength(animationOf(o));
+            double b = end <= screen.time ? bounceStart(o, screen) : -1;
+            if (b >= 0) end = b + kBounceLength;
+            if (screen.time < end) {
+                moving = true;
+                return;
+            }
+        }
+        for (const auto& c : o.children)
+            visit(*c);
+    };
+    if (screen.root) visit(*screen.root);
+    return moving;
+}
+
+}  // namespace kv

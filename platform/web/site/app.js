@@ -1,0 +1,286 @@
+// The page around the game: fetches what the game needs before it starts, feeds it input, runs
+// its frames only while something moves, and shows its pictures on the canvas.
+'use strict';
+(function () {
+  var canvas = document.getElementById('game');
+  var holder = document.getElementById('screen');
+  var message = document.getElementById('message');
+  var context = canvas.getContext('2d', { alpha: false });
+
+  // The screens of the game's list and the painter's fonts; word lists come when asked for.
+  var boot = [
+    'layouts/start.json', 'layouts/daily.json', 'layouts/menu.json', 'layouts/challenge.json',
+    'fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf', 'fonts/fontawesome-webfont.ttf',
+  ];
+
+  var stats = { frames: 0, ticks: 0, firstFrameAt: null, startedAt: null };
+  var started = false, failed = false, touched = false;
+  var raf = 0, timer = 0, last = 0, unit = 1;
+
+  function bytesOf(path) {
+    return fetch(path).then(function (r) {
+      if (!r.ok) throw new Error(path + ': ' + r.status);
+      return r.arrayBuffer();
+    }).then(function (b) { return new Uint8Array(b); });
+  }
+  var booting = Promise.all(boot.map(function (p) {
+    return bytesOf(p).then(function (b) { return [p, b]; });
+  }));
+
+  function put(path, bytes) {
+    var p = Module._malloc(bytes.length || 1);
+    if (!p) return;
+    Module.HEAPU8.set(bytes, p);
+    Module.ccall('kv_put_file', null, ['string', 'number', 'number'], [path, p, bytes.length]);
+    Module._free(p);
+  }
+
+  function fail(text) {
+    failed = true;
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  // ---- Frames: one per animation frame while something moves, else none until the game's
+  // next timed call, an input or a file it waits for.
+  function tick() {
+    raf = 0;
+    var now = performance.now();
+    var dt = last ? (now - last) / 1000 : 1 / 60;
+    last = now;
+    stats.ticks++;
+    var wait = Module._kv_tick(dt);
+    if (wait < 0) {
+      fail('Hra se nemohla spustit · The game could not start');
+      return;
+    }
+    if (wait <= 0.001) raf = requestAnimationFrame(tick);
+    else timer = setTimeout(function () { timer = 0; raf = requestAnimationFrame(tick); }, wait * 1000);
+  }
+  function wake() {
+    if (!started || failed) return;
+    if (timer) { clearTimeout(timer); timer = 0; }
+    if (!raf) raf = requestAnimationFrame(tick);
+  }
+
+  function present(pixels, width, height, x, y, w, h) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      x = 0; y = 0; w = width; h = height;
+    }
+    var view = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, width * height * 4);
+    context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
+    stats.frames++;
+    if (stats.firstFrameAt === null) stats.firstFrameAt = performance.now();
+  }
+
+  function size() {
+    var r = holder.getBoundingClientRect();
+    var d = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(r.width * d)), h = Math.max(1, Math.round(r.height * d));
+    unit = r.width > 0 ? w / r.width : d;
+    return [w, h, unit];
+  }
+
+  // ---- Platform services the game asks for (library.js calls these).
+  function copy(text) {
+    function fallback() {
+      var t = document.createElement('textarea');
+      t.value = text;
+      t.setAttribute('readonly', '');
+      t.style.position = 'fixed';
+      t.style.opacity = '0';
+      document.body.appendChild(t);
+      t.select();
+      try { document.execCommand('copy'); } catch (e) {}
+      t.remove();
+    }
+    try {
+      if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(text).catch(fallback);
+      else fallback();
+    } catch (e) { fallback(); }
+  }
+  function share(text) {
+    if (navigator.share) {
+      navigator.share({ text: text }).catch(function (e) {
+        if (!e || e.name !== 'AbortError') copy(text);
+      });
+    } else {
+      copy(text);
+    }
+  }
+
+  var lock = null, awake = false;
+  function acquire() {
+    if (!awake || lock || !('wakeLock' in navigator) || document.visibilityState !== 'visible') return;
+    navigator.wakeLock.request('screen').then(function (l) {
+      lock = l;
+      l.addEventListener('release', function () { lock = null; });
+    }, function () {});
+  }
+  function keepAwake(on) {
+    awake = on;
+    if (on) acquire();
+    else if (lock) { lock.release().catch(function () {}); lock = null; }
+  }
+
+  // The phone's back gesture comes as a step back in the page's history: one entry of ours
+  // stays on top to take it.
+  var leaving = false;
+  function leave() {
+    leaving = true;
+    history.go(-2);
+  }
+  window.addEventListener('popstate', function () {
+    if (leaving || !started) return;
+    history.pushState({ kvelmo: true }, '');
+    Module._kv_back();
+    wake();
+  });
+
+  var tries = {};
+  function fetchAhead(path) {
+    bytesOf(path).then(function (b) {
+      put(path, b);
+      wake();
+    }, function (e) {
+      tries[path] = (tries[path] || 0) + 1;
+      if (tries[path] < 4) setTimeout(function () { fetchAhead(path); }, 500 * tries[path]);
+      else console.error('kvelmo: cannot fetch ' + path + ': ' + e.message);
+    });
+  }
+
+  // ---- Input
+  function at(e) {
+    var r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * canvas.width / (r.width || 1),
+      (e.clientY - r.top) * canvas.height / (r.height || 1)];
+  }
+  function kind(e) { return e.pointerType === 'mouse' ? 0 : e.pointerType === 'pen' ? 2 : 1; }
+  function pointer(phase) {
+    return function (e) {
+      if (!started) return;
+      if (phase === 1 && e.buttons === 0 && e.pointerType === 'mouse') return;
+      e.preventDefault();
+      if (phase === 0) {
+        touched = true;
+        try { canvas.setPointerCapture(e.pointerId); } catch (x) {}
+        canvas.focus({ preventScroll: true });
+      }
+      var p = at(e);
+      Module._kv_pointer(phase, kind(e), e.pointerId, p[0], p[1]);
+      wake();
+    };
+  }
+  canvas.addEventListener('pointerdown', pointer(0));
+  canvas.addEventListener('pointermove', pointer(1));
+  canvas.addEventListener('pointerup', pointer(2));
+  canvas.addEventListener('pointercancel', pointer(3));
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  canvas.addEventListener('wheel', function (e) {
+    if (!started) return;
+    e.preventDefault();
+    var p = at(e);
+    var step = e.deltaMode === 1 ? 40 : e.deltaMode === 2 ? canvas.clientHeight : 1;
+    Module._kv_wheel(p[0], p[1], e.deltaY * step * unit);
+    wake();
+  }, { passive: false });
+  // No pinch or double-tap zoom, no page scroll while playing.
+  document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+
+  function key(name) {
+    touched = true;
+    Module.ccall('kv_key', null, ['string'], [name]);
+    wake();
+  }
+  window.addEventListener('keydown', function (e) {
+    if (!started || e.isComposing || e.metaKey || (e.ctrlKey && !e.altKey)) return;
+    if (e.key === 'Backspace') key('Backspace');
+    else if (e.key === 'Enter') { if (!e.repeat) key('Enter'); }
+    else if (e.key === 'Escape') { Module._kv_back(); wake(); }
+    else if (Array.from(e.key).length === 1 && e.key !== ' ') key(e.key.toLocaleUpperCase('cs'));
+    else return;
+    e.preventDefault();
+  });
+  window.addEventListener('resize', function () {
+    if (!started) return;
+    var s = size();
+    Module._kv_resize(s[0], s[1], s[2]);
+    wake();
+  });
+  document.addEventListener('visibilitychange', function () {
+    acquire();
+    if (document.visibilityState === 'visible') wake();
+  });
+
+  // A friend's challenge: #c=CODE opens the menu's code panel with the code typed.
+  function challenge() {
+    var m = /^#c=([^&]*)/.exec(location.hash);
+    if (!m) return;
+    var code = m[1];
+    try { code = decodeURIComponent(code); } catch (e) {}
+    history.replaceState(history.state, '', location.pathname + location.search);
+    Module.ccall('kv_open_code', null, ['string'], [code.slice(0, 64)]);
+    wake();
+  }
+  window.addEventListener('hashchange', function () { if (started) challenge(); });
+
+  function start(files) {
+    files.forEach(function (f) { put(f[0], f[1]); });
+    var s = size();
+    stats.startedAt = performance.now();
+    if (!Module._kv_start(s[0], s[1], s[2])) {
+      fail('Hra se nemohla spustit · The game could not start');
+      return;
+    }
+    started = true;
+    history.pushState({ kvelmo: true }, '');
+    challenge();
+    wake();
+    // Once the game runs, the service worker keeps every file for the next visit offline.
+    if ('serviceWorker' in navigator) {
+      var hadController = !!navigator.serviceWorker.controller;
+      navigator.serviceWorker.addEventListener('controllerchange', function () {
+        // A new version took over: an untouched page starts it now; a game in play keeps
+        // running and the next visit has it.
+        if (hadController && !touched) location.reload();
+      });
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('kvelmo: no offline copy: ' + e.message);
+      });
+    }
+  }
+
+  window.Module = {
+    print: function (t) { console.log(t); },
+    printErr: function (t) { console.warn(t); },
+    onRuntimeInitialized: function () {
+      booting.then(start, function (e) {
+        console.error('kvelmo: ' + e.message);
+        fail('Hru se nepodařilo načíst · The game could not be loaded');
+      });
+    },
+    kvPresent: present,
+    kvShare: share,
+    kvCopy: copy,
+    kvKeepAwake: keepAwake,
+    kvLeave: leave,
+    kvFetchAhead: fetchAhead,
+  };
+
+  // For tests and for anyone debugging: the driver's query commands, and the loop's counts.
+  window.kvelmo = {
+    run: function (line) {
+      if (!started) return 'error: the game has not started\n';
+      var out = Module.ccall('kv_run', 'string', ['string'], [String(line)]);
+      wake();
+      return out;
+    },
+    get started() { return started; },
+    get failed() { return failed; },
+    stats: stats,
+  };
+})();

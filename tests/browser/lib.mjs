@@ -1,0 +1,117 @@
+// Shared by the browser tests and the benchmark: Debian's Chromium at a phone's size, the
+// page's query bridge, and taps and pixels at the rectangles the game reports.
+import { execFileSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+
+export const BASE = process.env.KVELMO_URL || 'http://127.0.0.1:8000/';
+export const PHONE = {
+  viewport: { width: 412, height: 915 },
+  deviceScaleFactor: 2.625,
+  hasTouch: true,
+  isMobile: true,
+  timezoneId: 'Europe/Prague',
+};
+// A fixed day, so every run plays the same word.
+export const DAY = new Date('2024-03-15T10:00:00+01:00');
+
+export function chromiumPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+export function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run'],
+  });
+}
+
+// A fresh phone (empty storage) on the fixed day; console errors and page errors are kept.
+export async function phone(browser, { locale = 'cs-CZ', fixedTime = DAY } = {}) {
+  const context = await browser.newContext({ ...PHONE, locale });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(BASE).origin });
+  if (fixedTime) await context.clock.setFixedTime(fixedTime);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  return { context, page, errors };
+}
+
+export async function q(page, line) {
+  const out = await page.evaluate((l) => window.kvelmo.run(l), line);
+  return out.replace(/\n$/, '');
+}
+
+export async function until(what, fn, timeout = 10000) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await fn();
+    if (last) return last;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// Loads the page and waits for the daily screen.
+export async function start(page, url = BASE) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.kvelmo && (window.kvelmo.started || window.kvelmo.failed));
+  await until('the daily screen', async () => (await q(page, 'screen')) === '1');
+}
+
+// The rectangle of a field (or a shown button's name) in page CSS pixels.
+export async function rect(page, name) {
+  const r = await q(page, 'rect ' + name);
+  if (!/^-?\d+,-?\d+,\d+,\d+$/.test(r)) throw new Error('rect ' + name + ': ' + r);
+  const [x, y, w, h] = r.split(',').map(Number);
+  const box = await page.locator('#game').boundingBox();
+  return { x: box.x + x, y: box.y + y, w, h };
+}
+
+export async function tap(page, name) {
+  const r = await rect(page, name);
+  await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+export async function tapWord(page, word) {
+  for (const c of Array.from(word)) await tap(page, `keyboard[${c}]`);
+  await tap(page, 'keyboard[Enter]');
+}
+
+// The canvas's pixel at a point of the page, as R,G,B,A bytes.
+export async function pixel(page, x, y) {
+  return page.evaluate(([px, py]) => {
+    const c = document.getElementById('game');
+    const b = c.getBoundingClientRect();
+    const d = c.getContext('2d').getImageData(Math.floor((px - b.left) * c.width / b.width),
+      Math.floor((py - b.top) * c.height / b.height), 1, 1).data;
+    return Array.from(d);
+  }, [x, y]);
+}
+
+export function rgba(text) {
+  return text.split(',').map(Number);
+}
+
+export function near(a, b, tolerance = 3) {
+  return a.length === b.length && a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+}
+
+// A point inside the object clear of its letter and rounded corners.
+export async function fillPoint(page, name) {
+  const r = await rect(page, name);
+  return [r.x + r.w * 0.18, r.y + r.h * 0.18];
+}
+
+// The object shows its logical colour on screen (once any animation has settled).
+export async function shows(page, name, colour) {
+  const [x, y] = await fillPoint(page, name);
+  return until(`${name} to show ${colour}`, async () => near(await pixel(page, x, y), rgba(colour)), 8000);
+}
+
+export async function list(page, file) {
+  const text = await page.evaluate((f) => fetch(f).then((r) => r.text()), 'data/' + file);
+  return text.split(' ');
+}

@@ -1,0 +1,254 @@
+// The web build in Chromium at a phone's size with touch: a day played by taps and by typing,
+// colours checked by pixels, the store across reloads, sharing, offline, Czech, the calendar
+// and the friend's link. Moves come from the browser's input; the page's query bridge only
+// reads state and sets a test up.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import path from 'node:path';
+
+import {
+  BASE, fillPoint, launch, list, phone, q, shows, start, tap, tapWord, until,
+} from './lib.mjs';
+
+const SHOTS = process.env.KVELMO_SHOTS;  // a folder: the README's pictures are taken there
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+async function shot(page, name) {
+  if (SHOTS) await page.screenshot({ path: path.join(SHOTS, `web-${name}.png`) });
+}
+
+async function answerOf(page, language) {
+  const day = Number(await q(page, 'field slovo'));
+  return (await list(page, language === 'cz' ? 'cs_daily.txt' : 'en_daily.txt'))[day];
+}
+
+// A guess word that is not the answer, holding one of `letters` when given.
+async function wrongWord(page, file, answer, letters = null) {
+  const words = await list(page, file);
+  return words.find((w) => w !== answer && (!letters || Array.from(w).some((c) => letters.includes(c))));
+}
+
+async function rowColours(page, row) {
+  const out = [];
+  for (let i = 0; i < 5; ++i) out.push(await q(page, `color panel${row}[${i}]`));
+  return out;
+}
+
+// Every tile of the row and every key of its word shows its logical colour.
+async function checkRowOnScreen(page, row, word) {
+  for (let i = 0; i < 5; ++i) await shows(page, `panel${row}[${i}]`, await q(page, `color panel${row}[${i}]`));
+  for (const c of new Set(Array.from(word))) await shows(page, `keyboard[${c}]`, await q(page, `color keyboard[${c}]`));
+}
+
+// The row's last tile has its colour: it no longer looks like a tile of an untouched row.
+async function scored(page, row) {
+  await until(`row ${row} scored`, async () =>
+    (await q(page, `color panel${row}[4]`)) !== (await q(page, 'color panel6[0]')));
+}
+
+async function finishedRows(page) {
+  const rows = [];
+  for (let r = 1; r <= 6; ++r) {
+    let w = '';
+    for (let i = 0; i < 5; ++i) w += await q(page, `text word${r}[${i}]`);
+    rows.push(w);
+  }
+  return rows;
+}
+
+test('a Czech day played by taps: accented keys, colours by pixels, reload, statistics, sharing', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  assert.equal(await q(page, 'store-text jazyk'), 'cz');
+  await q(page, 'call CloseHelp');
+  await shot(page, 'start');
+
+  const answer = await answerOf(page, 'cz');
+  const wrong = await wrongWord(page, 'cs_all.txt', answer, 'ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ');
+  await tapWord(page, wrong);
+  await scored(page, 1);
+  await checkRowOnScreen(page, 1, wrong);
+  assert.equal(await finishedRows(page).then((r) => r[0]), wrong);
+  await shot(page, 'cs-midgame');
+
+  await tapWord(page, answer);
+  await until('the day won', async () => (await q(page, 'field gameOver')) === '1');
+  const green = await q(page, 'field colorGreen');
+  await until('row 2 green', async () => (await rowColours(page, 2)).every((c) => c === green));
+  for (let i = 0; i < 5; ++i) await shows(page, `panel2[${i}]`, green);
+  await until('the game-over panel', async () => (await q(page, 'shown GameOverPanel')) === '1');
+  await new Promise((r) => setTimeout(r, 800));
+  await shot(page, 'cs-won');
+
+  // The result reaches the clipboard exactly as the game wrote it.
+  const day = await q(page, 'field slovo');
+  const squares = async (row) => {
+    const gray = await q(page, 'field colorGray'), yellow = await q(page, 'field colorYellow');
+    const dark = (await q(page, 'store-int dark')) === '1';
+    return (await rowColours(page, row)).map((c) => (c === green ? '\u{1F7E9}' : c === yellow ? '\u{1F7E8}'
+      : c === gray ? (dark ? '\u2B1B' : '\u2B1C') : '?')).join('');
+  };
+  const expected = `Kvelmo č.${day}. [2/6]\n\n${await squares(1)}\n${await squares(2)}\n` +
+    `#Kvelmo #den${day}\nKvelmo\nhttps://kvelmo.app/g (Google Play)`;
+  await tap(page, 'ShareResult');
+  const copied = await until('the clipboard', async () => {
+    const t = await page.evaluate(() => navigator.clipboard.readText());
+    return t || null;
+  });
+  assert.equal(copied, expected);
+
+  // Statistics: one game played, one won.
+  await tap(page, 'Close');
+  await until('the panel closed', async () => (await q(page, 'shown GameOverPanel')) === '0');
+  await tap(page, 'StatsButton');
+  await until('statistics', async () => (await q(page, 'shown statPanel')) === '1');
+  assert.equal(await q(page, 'text played'), '1');
+  assert.equal(await q(page, 'text winPercent'), '100');
+  await new Promise((r) => setTimeout(r, 600));
+  await shot(page, 'cs-stats');
+
+  // A reload restores the day as it was left.
+  const rows = await finishedRows(page);
+  await page.reload();
+  await until('the daily screen', async () => (await q(page, 'screen').catch(() => '')) === '1');
+  assert.deepEqual(await finishedRows(page), rows);
+  assert.equal(await q(page, 'field gameOver'), '1');
+  assert.equal(await q(page, 'store-float playedGames'), '1');
+  await shows(page, 'panel2[0]', green);
+
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('an English day typed on the keyboard', async () => {
+  const { context, page, errors } = await phone(browser, { locale: 'en-US' });
+  await start(page);
+  // A player who chose English in the menu keeps it at every start.
+  await q(page, 'set-text jazyk en');
+  await q(page, 'set-int vlastni 1');
+  await page.reload();
+  await until('English', async () => (await q(page, 'screen').catch(() => '')) === '1' &&
+    (await q(page, 'store-text jazyk')) === 'en');
+  await q(page, 'call CloseHelp');
+  const answer = await answerOf(page, 'en');
+  const wrong = await wrongWord(page, 'en_all.txt', answer);
+  await page.keyboard.type(wrong.toLowerCase());
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type(wrong.slice(-1).toLowerCase());
+  await page.keyboard.press('Enter');
+  await scored(page, 1);
+  await checkRowOnScreen(page, 1, wrong);
+  await page.keyboard.type(answer);
+  await page.keyboard.press('Enter');
+  await until('the day won', async () => (await q(page, 'field gameOver')) === '1');
+  await until('the game-over panel', async () => (await q(page, 'shown GameOverPanel')) === '1');
+  await new Promise((r) => setTimeout(r, 800));
+  await shot(page, 'en-won');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('after the first visit the game starts and plays with the network cut', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await until('the offline copy', () => page.evaluate(async () => {
+    const keys = await caches.keys();
+    if (!keys.length) return false;
+    const c = await caches.open(keys[0]);
+    return (await c.keys()).length > 10 && !!navigator.serviceWorker.controller;
+  }));
+  await context.setOffline(true);
+  await page.reload();
+  await until('the daily screen offline', async () => (await q(page, 'screen').catch(() => '')) === '1');
+  await q(page, 'call CloseHelp');
+  const answer = await answerOf(page, 'cz');
+  const wrong = await wrongWord(page, 'cs_all.txt', answer);
+  await tapWord(page, wrong);
+  await scored(page, 1);
+  await checkRowOnScreen(page, 1, wrong);
+  // The menu's lists are there too.
+  await q(page, 'call GoToMenu');
+  await until('the menu offline', async () => (await q(page, 'screen')) === '0');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the calendar opens and a past day is played', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  const today = Number(await q(page, 'field slovo'));
+  await tap(page, 'CalendarIcon');
+  await until('the calendar', async () => {
+    const [made] = (await q(page, 'cells')).split(' ').map(Number);
+    return made >= today;
+  }, 15000);
+  await new Promise((r) => setTimeout(r, 500));
+  await shot(page, 'calendar');
+  // The latest past day whose cell a tap reaches on the calendar's page as it opens.
+  let past = today - 1;
+  for (; past > today - 80; --past) {
+    const [x, y, w, h] = (await q(page, `rect cell[${past}]`)).split(',').map(Number);
+    if ((await q(page, `hit ${x + w / 2} ${y + h / 2}`)).endsWith('/Days/Day')) break;
+  }
+  await tap(page, `cell[${past}]`);
+  await until('the past day', async () => Number(await q(page, 'field slovo')) === past);
+  const answer = (await list(page, 'cs_daily.txt'))[past];
+  await until('the board', async () => (await q(page, 'shown Calendar')) === '0');
+  await tapWord(page, answer);
+  await until('the past day won', async () => (await q(page, 'field gameOver')) === '1');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a friend's link opens the code panel with the code typed", async () => {
+  const { context, page, errors } = await phone(browser);
+  await page.goto(BASE + '#c=' + encodeURIComponent('ábcde'));
+  await until('the menu', async () => (await page.evaluate(() => window.kvelmo.started)) &&
+    (await q(page, 'screen')) === '0', 15000);
+  await until('the code typed', async () => (await q(page, 'text word1[4]')) === 'E');
+  const typed = [];
+  for (let i = 0; i < 5; ++i) typed.push(await q(page, `text word1[${i}]`));
+  assert.deepEqual(typed, ['Á', 'B', 'C', 'D', 'E']);
+  assert.equal(await q(page, 'shown panelCode'), '1');
+  assert.equal(new URL(page.url()).hash, '');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a store that cannot be read is kept aside and the game starts afresh', async () => {
+  const { context, page } = await phone(browser);
+  await start(page);
+  await page.evaluate(() => localStorage.setItem('kvelmo', '{"int": {"openApp": "x"'));
+  await page.reload();
+  await until('the daily screen', async () => (await q(page, 'screen').catch(() => '')) === '1');
+  const kept = await page.evaluate(() => Object.keys(localStorage)
+    .filter((k) => k.startsWith('kvelmo.unreadable.')).map((k) => localStorage.getItem(k)));
+  assert.deepEqual(kept, ['{"int": {"openApp": "x"']);
+  assert.equal(await q(page, 'store-int openApp'), '1');
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('kvelmo')));
+  assert.equal(stored.int.openApp, 1);
+  await context.close();
+});
+
+test('an idle page draws only the countdown, once a second', async () => {
+  const { context, page } = await phone(browser);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  await new Promise((r) => setTimeout(r, 1500));
+  const count = () => page.evaluate(() => ({ ...window.kvelmo.stats }));
+  const before = await count();
+  await new Promise((r) => setTimeout(r, 3000));
+  const idle = await count();
+  // The day label's countdown changes each second; nothing else runs a frame.
+  assert.ok(idle.frames - before.frames <= 4, `${idle.frames - before.frames} frames in 3 s`);
+  assert.ok(idle.ticks - before.ticks <= 8, `${idle.ticks - before.ticks} turns of the loop in 3 s`);
+  // A tap wakes it at once.
+  const [x, y] = await fillPoint(page, 'keyboard[A]');
+  await page.touchscreen.tap(x, y);
+  await until('a frame', async () => (await count()).frames > idle.frames, 500);
+  await context.close();
+});

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the web preset, serves it on a free port and runs the browser tests in Debian's
+# Chromium at a phone's size.
+#   tools/web-test.sh                 build, serve, test
+#   tools/web-test.sh --screenshots   also redraw the README's pictures, docs/web-*.png
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+shots=""
+[ "${1:-}" = "--screenshots" ] && shots="$root/docs"
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+
+tmp=$(mktemp -d)
+python3 tools/web/serve.py build/web/site --port 0 --port-file "$tmp/port" &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -rf "$tmp"' EXIT
+for _ in $(seq 100); do [ -s "$tmp/port" ] && break; sleep 0.1; done
+[ -s "$tmp/port" ] || { echo "web-test: the server did not start" >&2; exit 1; }
+
+cd tests/browser
+# The pinned playwright-core from the npm registry (no browser download: Debian's Chromium).
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
+KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" KVELMO_SITE="$root/build/web/site" KVELMO_SHOTS="$shots" \
+    node --test --test-concurrency=1 play.test.mjs update.test.mjs
