@@ -187,13 +187,15 @@ class Loop {
         SDL_StartTextInput();
         double start = seconds(), last = start;
         bool exposed = true;
-        // For the idle benchmark: how often the loop wakes, kept in a file as it goes.
+        double dueAt = -1, tickFrom = -1;  // when the next timed call is due; the last one ran
+        // For the idle benchmark: how often the loop wakes and how often that showed a change,
+        // kept in a file as it goes.
         const char* wakesFile = std::getenv("KVELMO_COUNT_WAKES");
         long wakes = 0;
         for (;;) {
             if (wakesFile && *wakesFile)
                 if (std::FILE* f = std::fopen(wakesFile, "w")) {
-                    std::fprintf(f, "%ld\n", wakes++);
+                    std::fprintf(f, "%ld %ld\n", wakes++, shown_);
                     std::fclose(f);
                 }
             SDL_Event e;
@@ -204,6 +206,7 @@ class Loop {
             }
             double now = seconds();
             app_.frame(now - last);
+            if (dueAt >= 0 && now >= dueAt - 0.0005) tickFrom = now;
             last = now;
             reminder_.poll();
             // The form and the banner are the services' own: they change without the screen.
@@ -236,13 +239,16 @@ class Loop {
             if (moving) {
                 wait = 1.0 / 60 - (seconds() - now);
             } else {
-                // The countdown ticks with the game's repeating timed call: with one due within
-                // a second, the wall clock's second would be a wake-up that changes nothing.
-                // A frame's slack lets calls due a few milliseconds apart share one wake-up.
+                // The countdowns count whole seconds from when a timed call last set them, not
+                // from the wall clock's second: waking on those seconds shows each change as it
+                // comes, with no wake-up between.
                 double due = app_.nextDue();
-                if (due >= 0) due += kIdleSlack;
-                wait = due >= 0 && due <= 1 + kIdleSlack ? due : untilNextSecond();
-                if (due >= 0) wait = std::min(wait, due);
+                double tick = untilNextSecond();
+                if (tickFrom >= 0) tick = 1.002 - std::fmod(seconds() - tickFrom, 1.0);
+                wait = due >= 0 ? std::min(due, tick) : tick;
+                // A call due a few milliseconds from a tick runs with it: one wake-up for both.
+                if (due >= 0 && std::fabs(due - tick) < 0.01) wait = std::max(due, tick);
+                dueAt = due >= 0 ? seconds() + due : -1;
                 if (!options_.screenshot.empty())
                     wait = std::min(wait, start + options_.after - seconds());
             }
@@ -280,6 +286,7 @@ class Loop {
         if (std::exchange(wholeWindow_, false)) changed = {{0, 0, f.width, f.height}};
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target || changed.empty()) return;
+        ++shown_;
         SDL_Surface* picture =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(f.pixels.data()), f.width,
                                                f.height, 32, f.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -543,7 +550,6 @@ class Loop {
     // In window points, made pixels by the display's density.
     static constexpr float kSlop = 10;
     static constexpr float kWheelStep = 60;
-    static constexpr double kIdleSlack = 1.0 / 60;
     // No touch device has this number.
     static constexpr Gesture::Pointer kMouse{INT64_MIN, 0};
 
@@ -563,6 +569,7 @@ class Loop {
     Screen consentForm_, banner_;
     bool formShown_ = false, bannerShown_ = false;
     bool wholeWindow_ = true;
+    long shown_ = 0;  // frames that changed what the window shows
     App app_;
     Gesture gesture_;
     int pressScreen_ = -1;

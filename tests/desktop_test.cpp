@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -349,6 +350,26 @@ TEST(DesktopPainter, UnreadableFontsAreFontErrors) {
         return bytes;
     };
     using Bytes = std::vector<unsigned char>;
+    // The first glyph built of others made one of its own parts.
+    auto selfMade = [](Bytes& b) {
+        auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(b[at] << 8 | b[at + 1]); };
+        auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+        std::map<std::string, std::size_t> tables;
+        for (std::size_t i = 0; i < u16(4); ++i)
+            tables[std::string(b.begin() + 12 + i * 16, b.begin() + 16 + i * 16)] =
+                u32(12 + i * 16 + 8);
+        const bool wide = u16(tables["head"] + 50) != 0;
+        for (std::size_t g = 0; g < u16(tables["maxp"] + 4); ++g) {
+            std::size_t at = tables["glyf"] +
+                             (wide ? u32(tables["loca"] + g * 4) : 2 * u16(tables["loca"] + g * 2));
+            if (b[at] & 0x80) {  // fewer than no contours: made of other glyphs
+                b[at + 12] = static_cast<unsigned char>(g >> 8);
+                b[at + 13] = static_cast<unsigned char>(g);
+                return;
+            }
+        }
+        FAIL() << "no glyph made of others";
+    };
     const std::pair<const char*, Bytes> cases[] = {
         {"empty", {}},
         {"zeros", Bytes(4096, 0)},
@@ -356,6 +377,7 @@ TEST(DesktopPainter, UnreadableFontsAreFontErrors) {
         {"cut in half", Bytes(good.begin(), good.begin() + good.size() / 2)},
         {"a table past the end", with([](Bytes& b) { b[12 + 8] = 0x7f; })},
         {"more tables than the file holds", with([](Bytes& b) { b[4] = 0xff; })},
+        {"a glyph made of itself", with(selfMade)},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);

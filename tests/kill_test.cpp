@@ -73,7 +73,11 @@ void launch(Session& s, const std::string& when) {
     add(s, kDaily, {"wait 0.5"});
 }
 
-// Odd days are won on row d/2+1, even days lost.
+// Days 4 and 8 are lost, the rest won on rows 1 to 3, so streaks grow to three and break.
+bool won(int d) {
+    return d % 4 != 0;
+}
+
 void day(Session& s, int d) {
     add(s, kDaily, {"clock 2022-01-0" + std::to_string(d) + " 10:00:00", "load 1", "wait 0.6"});
     if (d == 1) add(s, kDaily, {"call CloseHelp"});
@@ -82,11 +86,11 @@ void day(Session& s, int d) {
         for (int i = 0; i < 5; ++i)
             add(s, kDaily, {"press Backspace"});
     }
-    const int rows = d % 2 ? d / 2 + 1 : 6;
+    const int rows = won(d) ? d % 3 + 1 : 6;
     for (int r = 1; r <= rows; ++r)
         row(s, kDaily,
-            r == rows && d % 2 ? kAnswers[static_cast<std::size_t>(d)]
-                               : kWrong[static_cast<std::size_t>(r - 1)]);
+            r == rows && won(d) ? kAnswers[static_cast<std::size_t>(d)]
+                                : kWrong[static_cast<std::size_t>(r - 1)]);
     if (d == 3) add(s, kDaily, {"call DarkMode", "call Barvoslepost"});
     add(s, kDaily, {"wait 1.4", "call CloseGameOver"});
 }
@@ -324,7 +328,8 @@ TEST(KillAtAnyMoment, OnEveryScreenTheStoreStaysConsistent) {
         std::ostringstream err;
         auto s = SqliteStore::open(store, err);
         ASSERT_EQ(s->getFloat(keys::playedGames, 0), static_cast<float>(kDays));
-        ASSERT_EQ(s->getInt(keys::maxStreak, 0), 1);
+        ASSERT_EQ(s->getFloat(keys::winGames, 0), 6.0f);
+        ASSERT_EQ(s->getInt(keys::maxStreak, 0), 3);
     }
 
     std::vector<std::pair<std::size_t, std::size_t>> at[kWheres];  // (session, step) by place

@@ -79,6 +79,13 @@ TEST(WordSet, ShippedListsAreSets) {
         for (const std::string& w : want) {
             ASSERT_TRUE(set.contains(w)) << w;
             ASSERT_FALSE(set.contains(w + "S")) << w;
+            // A word of the same length that sorts just after this one (the search once never
+            // ended on such a miss, e.g. "JNAŘE").
+            std::string next = w;
+            if (!next.empty() && static_cast<unsigned char>(next.back()) < 0xff) ++next.back();
+            if (!want.count(next)) {
+                ASSERT_FALSE(set.contains(next)) << next;
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a debug build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the monkey and the fuzzers under both, then the format check.
+# UndefinedBehaviorSanitizer, the monkey and the fuzzers under both, the web build's browser
+# tests, then the format check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -11,7 +12,9 @@ for preset in debug sanitize; do
 done
 # The monkey under the sanitizers: 100,000 events on fixed seeds; any report fails the run.
 build/sanitize/tools/monkey/kvelmo_monkey --seeds 1-4 --events 25000 --jobs "$jobs" \
-    --no-panel-check --out build/sanitize
+    --out build/sanitize
 # The fuzzers (clang's libFuzzer, under both sanitizers) for a fixed time each.
 FUZZ_SECONDS=20 tools/fuzz.sh
+# The web build in Debian's Chromium at a phone's size.
+tools/web-test.sh
 tools/check-format.sh

@@ -222,13 +222,40 @@ class WebGame {
         return wait;
     }
 
+    // The text of a layout's "values" object, found without parsing the whole layout (the
+    // daily screen's is a quarter of a megabyte, and this runs before the first frame).
+    static std::string valuesOf(const std::string& layout) {
+        std::size_t at = layout.find("\"values\"");
+        at = at == std::string::npos ? at : layout.find('{', at);
+        if (at == std::string::npos) return "{}";
+        int depth = 0;
+        bool inString = false;
+        for (std::size_t i = at; i < layout.size(); ++i) {
+            const char c = layout[i];
+            if (inString) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '}' && --depth == 0) {
+                return layout.substr(at, i - at + 1);
+            }
+        }
+        return "{}";
+    }
+
     // The word lists each screen reads, from their layouts' values.
     void readLists() {
         for (const char* layout : {"daily.json", "menu.json", "challenge.json"}) {
-            std::ifstream in(kLayouts + "/" + layout);
-            auto j = nlohmann::json::parse(in, nullptr, false);
-            if (j.is_discarded() || !j.is_object() || !j.contains("values")) continue;
-            for (const auto& [k, v] : j["values"].items()) {
+            const std::vector<unsigned char> bytes = readBytes(kLayouts + "/" + layout);
+            auto j = nlohmann::json::parse(valuesOf(std::string(bytes.begin(), bytes.end())),
+                                           nullptr, false);
+            if (j.is_discarded() || !j.is_object()) continue;
+            for (const auto& [k, v] : j.items()) {
                 if (!v.is_string()) continue;
                 const std::string name = v.get<std::string>();
                 if (name.size() < 5 || name.substr(name.size() - 4) != ".txt") continue;

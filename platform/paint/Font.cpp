@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 // The library's own code is compiled here once; as a system header its warnings stay its own.
@@ -50,6 +51,46 @@ bool tablesInBounds(const std::vector<unsigned char>& b, std::size_t start, Tabl
     return true;
 }
 
+// A glyph made of other glyphs is drawn by drawing those, and the library follows them
+// without a limit: a font whose glyphs refer to themselves, or nest too deep, is refused.
+bool compositesEnd(const std::vector<unsigned char>& b, const Table& glyf,
+                   const std::vector<std::size_t>& starts) {
+    const std::size_t count = starts.size() - 1;
+    std::vector<std::vector<std::size_t>> parts(count);
+    for (std::size_t g = 0; g < count; ++g) {
+        std::size_t at = glyf.offset + starts[g], end = glyf.offset + starts[g + 1];
+        if (end < at + 10 || static_cast<std::int16_t>(u16(b, at)) >= 0) continue;
+        at += 10;
+        for (bool more = true; more;) {
+            if (at + 4 > end) return false;
+            const std::uint32_t flags = u16(b, at);
+            const std::size_t part = u16(b, at + 2);
+            if (part >= count) return false;
+            parts[g].push_back(part);
+            at += 4 + ((flags & 1) ? 4 : 2) +
+                  ((flags & 8)      ? 2
+                   : (flags & 0x40) ? 4
+                   : (flags & 0x80) ? 8
+                                    : 0);
+            more = (flags & 0x20) != 0;
+        }
+    }
+    // 0 not seen, 1 on the path being followed, 2 known to end.
+    std::vector<std::uint8_t> state(count, 0);
+    const std::function<bool(std::size_t, int)> ends = [&](std::size_t g, int depth) {
+        if (state[g] == 2) return true;
+        if (state[g] == 1 || depth > 16) return false;
+        state[g] = 1;
+        for (std::size_t p : parts[g])
+            if (!ends(p, depth + 1)) return false;
+        state[g] = 2;
+        return true;
+    };
+    for (std::size_t g = 0; g < count; ++g)
+        if (!ends(g, 0)) return false;
+    return true;
+}
+
 }  // namespace
 
 Font::Font(std::vector<unsigned char> bytes, const std::string& name)
@@ -70,11 +111,14 @@ Font::Font(std::vector<unsigned char> bytes, const std::string& name)
     if (f.glyf) {
         const std::size_t step = f.indexToLocFormat == 0 ? 2 : 4;
         if (loca.length < (glyphs + 1) * step) throw bad();
+        std::vector<std::size_t> starts;
         for (std::size_t g = 0; g <= glyphs; ++g) {
             std::size_t at = loca.offset + g * step;
             std::size_t off = step == 2 ? u16(bytes_, at) * 2 : u32(bytes_, at);
-            if (off > glyf.length) throw bad();
+            if (off > glyf.length || (!starts.empty() && off < starts.back())) throw bad();
+            starts.push_back(off);
         }
+        if (!compositesEnd(bytes_, glyf, starts)) throw bad();
     } else if (!f.cff.data) {
         throw bad();
     }

@@ -952,6 +952,11 @@ void Painter::flush() const {
         replay(r);
         addRect(damage_, r, whole);
     }
+    // The copies under a fading panel can be a whole frame each: none are kept once nothing
+    // fades.
+    if (std::none_of(ops_.begin(), ops_.end(),
+                     [](const Op& op) { return op.kind == Op::Kind::GroupBegin; }))
+        under_.clear();
 }
 
 void Painter::replay(const IRect& area) const {

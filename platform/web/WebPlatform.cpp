@@ -54,7 +54,8 @@ std::string LocalStorageStore::encode(const Map& entries) {
 }
 
 std::optional<LocalStorageStore::Map> LocalStorageStore::decode(std::string_view text) {
-    nlohmann::json all = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    // From a std::string, as the layouts are read: one parser in the module, not two.
+    nlohmann::json all = nlohmann::json::parse(std::string(text), nullptr, false);
     if (all.is_discarded() || !all.is_object()) return std::nullopt;
     Map out;
     for (const char* part : {"int", "float", "text"})

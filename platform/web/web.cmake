@@ -28,6 +28,8 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp app/web/*.cpp)
 # Exceptions are part of the game's error handling (a broken layout is reported, not fatal):
 # WebAssembly's own exception handling, which every browser of the last years runs.
 add_compile_options(-fwasm-exceptions)
+# Small code, but the code of a frame (the painter, the object tree and its layout) fast: the
+# first frame at a phone's resolution is mostly theirs.
 add_compile_options(-Os -flto)
 
 add_executable(kvelmo
@@ -35,9 +37,10 @@ add_executable(kvelmo
   app/App.cpp app/Registry.cpp app/Console.cpp app/Gesture.cpp
   platform/headless/MemoryStore.cpp)
 target_include_directories(kvelmo PRIVATE ${CMAKE_SOURCE_DIR})
+set_source_files_properties(${PAINT_SOURCES} ${CORE_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(kvelmo SYSTEM PRIVATE ${KV_HEADERS} ${KV_HEADERS}/stb)
 set(KV_LINK
-  -fwasm-exceptions -Os -flto -sMALLOC=emmalloc
+  -fwasm-exceptions -O2 -flto -sMALLOC=emmalloc
   --js-library=${WEB}/library.js
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1

@@ -1,5 +1,5 @@
 // Measures the web build in Chromium at the phone size (not a test: it prints figures).
-//   KVELMO_URL=http://127.0.0.1:PORT/ KVELMO_SITE=build/web/site node bench.mjs
+//   tools/web-bench.sh   (or: KVELMO_URL=http://127.0.0.1:PORT/ KVELMO_SITE=DIR node bench.mjs)
 // The first load of each language (each file gzip-compressed as a server sends it), the time
 // from navigation to the first frame, the frame time while a row is revealed, and the frames
 // an idle page draws.
@@ -32,6 +32,7 @@ async function firstLoad(browser, language) {
   const { context, page } = await visit(browser, language, { requests: urls });
   // What the day's board needs, before the page fetches the other lists ahead.
   const firstFrame = await page.evaluate(() => window.kvelmo.stats.firstFrameAt);
+  const startedAt = await page.evaluate(() => window.kvelmo.stats.startedAt);
   await context.close();
   const all = [...new Set(urls.map((u) => new URL(u).pathname.replace(/^\//, '') || 'index.html'))];
   // The lists of the other language and of the challenge come once the board is up.
@@ -50,7 +51,7 @@ async function firstLoad(browser, language) {
   rows.unshift(`  (brotli, where a server offers it: ${kb(totalBr)})`);
   const aheadBytes = ahead.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(SITE, f)), { level: 6 }).length, 0);
   rows.push(`    (then fetched ahead: ${ahead.join(', ')}: ${kb(aheadBytes)})`);
-  return { rows, total, firstFrame };
+  return { rows, total, firstFrame, startedAt };
 }
 
 async function reveal(browser) {
@@ -79,19 +80,16 @@ async function reveal(browser) {
   return times;
 }
 
+// The countdown in the day label changes once a second; nothing else should run a frame.
 async function idle(browser) {
-  const out = {};
-  for (const [name, fixedTime] of [['countdown running', null], ['clock held still', new Date()]]) {
-    const { context, page } = await visit(browser, 'cz', { fixedTime });
-    await q(page, 'call CloseHelp');
-    await new Promise((r) => setTimeout(r, 1500));
-    const a = await page.evaluate(() => ({ ...window.kvelmo.stats }));
-    await new Promise((r) => setTimeout(r, 10000));
-    const b = await page.evaluate(() => ({ ...window.kvelmo.stats }));
-    out[name] = { frames: b.frames - a.frames, turns: b.ticks - a.ticks };
-    await context.close();
-  }
-  return out;
+  const { context, page } = await visit(browser, 'cz');
+  await q(page, 'call CloseHelp');
+  await new Promise((r) => setTimeout(r, 1500));
+  const a = await page.evaluate(() => ({ ...window.kvelmo.stats }));
+  await new Promise((r) => setTimeout(r, 10000));
+  const b = await page.evaluate(() => ({ ...window.kvelmo.stats }));
+  await context.close();
+  return { frames: b.frames - a.frames, turns: b.ticks - a.ticks };
 }
 
 const browser = await launch();
@@ -102,14 +100,15 @@ try {
     console.log(`first load, ${language === 'cz' ? 'Czech' : 'English'}: ${kb(loads[0].total)} gzip`);
     console.log(loads[0].rows.join('\n'));
     console.log(`  navigation to first frame: median ${median(loads.map((l) => l.firstFrame)).toFixed(0)} ms ` +
-      `(${loads.map((l) => l.firstFrame.toFixed(0)).join(', ')})`);
+      `(${loads.map((l) => l.firstFrame.toFixed(0)).join(', ')}); the files were in and the game ` +
+      `started at ${median(loads.map((l) => l.startedAt)).toFixed(0)} ms`);
   }
   const times = await reveal(browser);
   const moving = times.filter((t) => t > 0);
   console.log(`row reveal at 412x915 CSS px x 2.625: ${moving.length} frames, median ` +
     `${median(moving).toFixed(2)} ms, slowest ${Math.max(...moving).toFixed(2)} ms`);
-  for (const [name, r] of Object.entries(await idle(browser)))
-    console.log(`idle for 10 s (${name}): ${r.frames} frames drawn, ${r.turns} turns of the loop`);
+  const r = await idle(browser);
+  console.log(`idle for 10 s with the countdown running: ${r.frames} frames drawn, ${r.turns} turns of the loop`);
 } finally {
   await browser.close();
 }

@@ -79,7 +79,8 @@ test('a Czech day played by taps: accented keys, colours by pixels, reload, stat
   await until('row 2 green', async () => (await rowColours(page, 2)).every((c) => c === green));
   for (let i = 0; i < 5; ++i) await shows(page, `panel2[${i}]`, green);
   await until('the game-over panel', async () => (await q(page, 'shown GameOverPanel')) === '1');
-  await new Promise((r) => setTimeout(r, 800));
+  // The panel fades in over the board; the picture is of it settled.
+  await new Promise((r) => setTimeout(r, 2000));
   await shot(page, 'cs-won');
 
   // The result reaches the clipboard exactly as the game wrote it.
@@ -106,7 +107,7 @@ test('a Czech day played by taps: accented keys, colours by pixels, reload, stat
   await until('statistics', async () => (await q(page, 'shown statPanel')) === '1');
   assert.equal(await q(page, 'text played'), '1');
   assert.equal(await q(page, 'text winPercent'), '100');
-  await new Promise((r) => setTimeout(r, 600));
+  await new Promise((r) => setTimeout(r, 1500));
   await shot(page, 'cs-stats');
 
   // A reload restores the day as it was left.
@@ -144,7 +145,7 @@ test('an English day typed on the keyboard', async () => {
   await page.keyboard.press('Enter');
   await until('the day won', async () => (await q(page, 'field gameOver')) === '1');
   await until('the game-over panel', async () => (await q(page, 'shown GameOverPanel')) === '1');
-  await new Promise((r) => setTimeout(r, 800));
+  await new Promise((r) => setTimeout(r, 2000));
   await shot(page, 'en-won');
   assert.deepEqual(errors, []);
   await context.close();
