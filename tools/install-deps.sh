@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config python3 clang-format
     libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    # The desktop window: SDL2, SDL2_ttf and the two font packages read at run time;
+    # The desktop window: SDL2, and the two font packages read at run time;
     # screenshots are written with libpng.
-    libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core fonts-font-awesome
+    libsdl2-dev libpng-dev fonts-dejavu-core fonts-font-awesome
     # Glyphs drawn by our own painter on every backend (stb_truetype, header-only).
     libstb-dev
     # The web build and its browser tests: Emscripten, fonts cut down to the glyphs the game

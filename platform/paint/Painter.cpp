@@ -611,9 +611,24 @@ const Painter::CachedText* Painter::renderText(const Text& t, int face, int px, 
                                                 : (out.w - lw) / 2;
                 int baseline = static_cast<int>(i) * m.lineSkip + m.ascent;
                 for (std::size_t k = 0; k < p.glyphs.size(); ++k) {
+                    // The pen's fraction of a pixel in quarters: glyphs are drawn once for
+                    // each and kept.
                     float x = static_cast<float>(x0) + p.x[k];
                     float whole = std::floor(x);
-                    paint::GlyphBitmap g = f.render(p.glyphs[k], chosen, x - whole);
+                    int quarter = std::min(3, static_cast<int>((x - whole) * 4));
+                    const auto glyphKey = static_cast<std::uint64_t>(face) << 48 |
+                                          static_cast<std::uint64_t>(chosen & 0xFFFF) << 32 |
+                                          static_cast<std::uint64_t>(p.glyphs[k]) << 2 |
+                                          static_cast<std::uint64_t>(quarter);
+                    auto found = glyphs_.find(glyphKey);
+                    if (found == glyphs_.end()) {
+                        if (glyphs_.size() >= 4096) glyphs_.clear();
+                        found = glyphs_
+                                    .emplace(glyphKey, f.render(p.glyphs[k], chosen,
+                                                                static_cast<float>(quarter) / 4))
+                                    .first;
+                    }
+                    const paint::GlyphBitmap& g = found->second;
                     stamp(out.coverage, out.w, out.h, g, static_cast<int>(whole) + g.x0,
                           baseline + g.y0);
                 }

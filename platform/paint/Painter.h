@@ -9,17 +9,18 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Screen.h"
+#include "platform/paint/Font.h"
 #include "platform/paint/Image.h"
 
 namespace kv {
 
 namespace paint {
-class Font;
 struct Op;
-}  // namespace paint
+}
 
 // A font file is missing or unreadable; the message names the Debian package that has it.
 struct FontError : std::runtime_error {
@@ -143,6 +144,7 @@ class Painter {
     unsigned long long textRuns_ = 0;
     std::vector<std::unique_ptr<paint::Font>> faces_;
     std::map<TextKey, CachedText> texts_;
+    std::unordered_map<std::uint64_t, paint::GlyphBitmap> glyphs_;
     unsigned long long paints_ = 0;
 
     // The last press: where, on which screen, when.
