@@ -1,4 +1,9 @@
 // kvelmo: the daily word game in a window; `--headless` runs the driver on standard input.
+// Built twice: `kvelmo` runs the driver and hands the window over to `kvelmo-window`, the same
+// program with the window linked in, so a headless start never loads SDL.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +25,25 @@ void usage(std::ostream& out) {
            "       kvelmo --screenshot FILE --after SECONDS   picture of the window, then end\n"
            "       kvelmo --headless --help   the driver's commands\n";
 }
+
+#ifndef KVELMO_WINDOW_PROGRAM
+// Replaces this process with the window program beside this one, with the same arguments.
+int handToWindow(char** argv) {
+    std::string self(4096, '\0');
+    ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (n <= 0) {
+        std::cerr << "kvelmo: cannot find this program's folder: " << std::strerror(errno) << "\n";
+        return 2;
+    }
+    self.resize(static_cast<std::size_t>(n));
+    std::string window = self.substr(0, self.rfind('/') + 1) + "kvelmo-window";
+    argv[0] = window.data();
+    execv(window.c_str(), argv);
+    std::cerr << "kvelmo: cannot start the window program " << window << ": "
+              << std::strerror(errno) << " (build the target kvelmo-window)\n";
+    return 2;
+}
+#endif
 
 }  // namespace
 
@@ -89,7 +113,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+#ifdef KVELMO_WINDOW_PROGRAM
         return kv::runWindow(w);
+#else
+        return handToWindow(argv);
+#endif
     }
     return kv::runDriver(options, std::cin, std::cout, std::cerr);
 }

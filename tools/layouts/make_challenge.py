@@ -6,7 +6,6 @@ fixed dark look: the challenge has no themes and no colour-blind palette. Run fr
 repository root:
     python3 tools/layouts/make_challenge.py
 """
-import json
 import os
 import sys
 
@@ -123,6 +122,4 @@ def layout():
 
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "layouts/challenge.json"
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(layout(), f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    d.write(layout(), out)

@@ -572,8 +572,27 @@ def layout():
     }
 
 
+def write(doc, path):
+    """Writes a layout: objects one member a line, a list of plain values (a position, a
+    colour, script names) on one line, so the file reads well and parses quickly."""
+
+    def plain(v):
+        return not isinstance(v, (dict, list))
+
+    def text(v, depth):
+        pad = " " * (depth + 1)
+        if isinstance(v, dict) and v:
+            items = [pad + json.dumps(k, ensure_ascii=False) + ": " + text(x, depth + 1)
+                     for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
+        if isinstance(v, list) and v and not all(plain(x) for x in v):
+            items = [pad + text(x, depth + 1) for x in v]
+            return "[\n" + ",\n".join(items) + "\n" + " " * depth + "]"
+        return json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text(doc, 0) + "\n")
+
+
 if __name__ == "__main__":
-    out = sys.argv[1] if len(sys.argv) > 1 else "layouts/daily.json"
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(layout(), f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write(layout(), sys.argv[1] if len(sys.argv) > 1 else "layouts/daily.json")

@@ -6,7 +6,6 @@ It borrows the daily screen's pieces (tiles, keys, panels, colours) from make_da
 both screens look alike. Run from the repository root:
     python3 tools/layouts/make_menu.py
 """
-import json
 import os
 import sys
 
@@ -203,6 +202,4 @@ def layout():
 
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "layouts/menu.json"
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(layout(), f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    d.write(layout(), out)

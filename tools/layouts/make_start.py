@@ -5,7 +5,6 @@ It shares the daily screen's look through make_daily's helpers: the same backgro
 tiles and panels. Run from the repository root:
     python3 tools/layouts/make_start.py
 """
-import json
 import os
 import sys
 
@@ -81,6 +80,4 @@ def layout():
 
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "layouts/start.json"
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(layout(), f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    d.write(layout(), out)
