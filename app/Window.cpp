@@ -187,6 +187,7 @@ class Loop {
         SDL_StartTextInput();
         double start = seconds(), last = start;
         bool exposed = true;
+        bool wasMoving = false;  // an animation ran last frame: draw once more, at its end
         double dueAt = -1, tickFrom = -1;  // when the next timed call is due; the last one ran
         // For the idle benchmark: how often the loop wakes and how often that showed a change,
         // kept in a file as it goes.
@@ -226,11 +227,12 @@ class Loop {
                                      (share_.shown() && painter_->animating(share_.screen())));
             if (share_.screen().dirty && screen) screen->dirty = true;
             bool shoot = !options_.screenshot.empty() && now - start >= options_.after;
-            if (screen && (screen->dirty || moving || exposed || shoot)) {
+            if (screen && (screen->dirty || moving || wasMoving || exposed || shoot)) {
                 if (exposed) wholeWindow_ = true;
                 draw(*screen);
                 exposed = false;
             }
+            wasMoving = moving;
             // Nothing reads the fired triggers here; the animators keep what is shown.
             if (screen) screen->fired.clear();
             if (shoot) return screenshot();

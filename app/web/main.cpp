@@ -197,7 +197,8 @@ class WebGame {
         Screen* screen = app_.screen();
         if (!screen) return -1;
         const bool moving = painter_->animating(*screen);
-        if (screen->dirty || moving || exposed_) {
+        // The frame after an animation ends is drawn too, or its last step stays on screen.
+        if (screen->dirty || moving || wasMoving_ || exposed_) {
             app_.layout();
             painter_->paint(*screen, device_.screenWidth(), device_.screenHeight());
             screen->dirty = false;
@@ -213,6 +214,7 @@ class WebGame {
                     kv_present(f.pixels.data(), f.width, f.height, d.x0, d.y0, d.width(),
                                d.height());
         }
+        wasMoving_ = moving;
         // Nothing reads the fired triggers here; the animators keep what is shown.
         screen->fired.clear();
         if (moving || (code_ && !waiting)) return 0;
@@ -341,7 +343,8 @@ class WebGame {
     float unit_ = 1;
     int pressScreen_ = -1;
     int shownW_ = 0, shownH_ = 0;
-    bool exposed_ = true, back_ = false, failed_ = false, restAsked_ = false, menuAsked_ = false;
+    bool exposed_ = true, wasMoving_ = false, back_ = false, failed_ = false, restAsked_ = false,
+         menuAsked_ = false;
 };
 
 std::unique_ptr<WebGame> game;

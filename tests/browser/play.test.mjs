@@ -253,3 +253,31 @@ test('an idle page draws only the countdown, once a second', async () => {
   await until('a frame', async () => (await count()).frames > idle.frames, 500);
   await context.close();
 });
+
+test('a notice that fades out leaves no trace on the board', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  const box = await page.locator('#game').boundingBox();
+  const [x, y, w, h] = (await q(page, 'rect neni')).split(',').map(Number);
+  // The canvas's pixels under the notice, as bytes.
+  const area = () => page.evaluate(([ax, ay, aw, ah]) => {
+    const c = document.getElementById('game');
+    const s = c.width / c.getBoundingClientRect().width;
+    return Array.from(c.getContext('2d').getImageData(Math.round(ax * s), Math.round(ay * s),
+      Math.round(aw * s), Math.round(ah * s)).data);
+  }, [x, y, w, h]);
+  for (const c of 'QQQQQ') await tap(page, `keyboard[${c}]`);
+  await new Promise((r) => setTimeout(r, 1000));
+  const typed = await area();
+  await tap(page, 'keyboard[Enter]');
+  await until('the notice', async () => (await q(page, 'shown neni')) === '1');
+  // Shown, faded and gone: the row as it was typed is all that is left there.
+  await new Promise((r) => setTimeout(r, 4000));
+  const after = await area();
+  let differ = 0;
+  for (let i = 0; i < typed.length; ++i) if (Math.abs(typed[i] - after[i]) > 3) ++differ;
+  assert.equal(differ, 0, `${differ} bytes under the notice differ from before it showed (box ${box.x},${box.y})`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
