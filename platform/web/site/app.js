@@ -201,7 +201,9 @@
     if (e.key === 'Backspace') key('Backspace');
     else if (e.key === 'Enter') { if (!e.repeat) key('Enter'); }
     else if (e.key === 'Escape') { Module._kv_back(); wake(); }
-    else if (Array.from(e.key).length === 1 && e.key !== ' ') key(e.key.toLocaleUpperCase('cs'));
+    // An input method may hand over a letter and its accent as two code points: one letter.
+    else if (Array.from(e.key.normalize('NFC')).length === 1 && e.key !== ' ')
+      key(e.key.normalize('NFC').toLocaleUpperCase('cs'));
     else return;
     e.preventDefault();
   });
