@@ -96,5 +96,9 @@ cpu=$(field "$tmp/idle" 'idle CPU: ')
 rss=$(field "$tmp/idle" 'resident memory: ')
 wake=$(field "$tmp/idle" 'wake-ups: ')
 echo "idle CPU: ${cpu:-n/a}; goal < 0.2 % of one core over 60 s"
-echo "idle resident memory: ${rss:-n/a}; goal < 30 MB"
+echo "idle resident memory: ${rss:-n/a}"
 echo "idle wake-ups: ${wake:-n/a}; goal: one a second for the countdown, none between"
+idle=$(field "$tmp/idle" 'wake-ups that changed nothing on screen: ')
+toured=$(field "$tmp/idle" 'resident memory after a day and every panel: ')
+echo "idle wake-ups that changed nothing: ${idle:-n/a}; goal 0"
+echo "window resident after a day and every panel and the calendar: ${toured:-n/a}; goal < 30 MB"

@@ -281,3 +281,15 @@ test('a notice that fades out leaves no trace on the board', async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test("the back gesture is the game's back key: on the daily screen it leaves the game", async () => {
+  const { context, page, errors } = await phone(browser);
+  const before = new URL('manifest.webmanifest', BASE).href;
+  await page.goto(before);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  await page.goBack();
+  await until('the page before the game', async () => page.url() === before);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
