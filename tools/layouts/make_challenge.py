@@ -22,22 +22,8 @@ ROWS = ["ĚŠČŘŽÝÁÍÉÚ", "QWERTZUIOP", "ASDFGHJKL", "YXCVBNM"]
 
 
 def board():
-    rows = []
-    tile, gap = 78, 8
-    width = 5 * tile + 4 * gap
-    for n in range(1, 7):
-        tiles = []
-        for i in range(5):
-            x = -width / 2 + tile / 2 + i * (tile + gap)
-            tiles.append(d.obj(
-                "Tile", d.center(x, 0, tile, tile), bind=f"panel{n}[{i}]",
-                image={"color": TILE, "shape": "rounded", "radius": 6, "raycast": False},
-                animator={"NewLetter": "pop-flip", "EraseLetter": "shrink", "BadWord": "shake"},
-                children=[d.label("Letter", d.stretch(), "", 44, bind=f"word{n}[{i}]",
-                                  bold=True)]))
-        rows.append(d.obj(f"Row{n}", d.top(0, (n - 1) * (tile + gap), width, tile),
-                          children=tiles))
-    board_h = 6 * tile + 5 * gap
+    rows = d.tile_rows(TILE, frame=False)
+    width, board_h = d.BOARD_W, d.BOARD_H
     area = d.between(d.HEADER, d.KEYS_BASE + d.BOARD_GAP, 0, 1 - d.KEYS_SHARE, d.BOARD_SIDE)
     return d.obj("PlayArea", area, scaler={"reference": [width + 18, board_h + 18]},
                  children=[d.obj("Board", d.center(0, 0, width, board_h), children=rows)])

@@ -130,26 +130,37 @@ def close_button(op, bind=None, w=420):
     return icon_button("Close", top(w / 2 - 34, 12, 48, 48), "close", op, icon_bind=bind)
 
 
-def board(notice):
+TILE_SIZE, TILE_GAP = 78, 8
+BOARD_W = 5 * TILE_SIZE + 4 * TILE_GAP
+BOARD_H = 6 * TILE_SIZE + 5 * TILE_GAP
+
+
+def tile_rows(color, frame):
+    """The six rows of five tiles, each bound as panelN[i] with its letter as wordN[i]; with
+    `frame`, each tile also has its frame, bound as panelImN[i]."""
     rows = []
-    tile, gap = 78, 8
-    width = 5 * tile + 4 * gap
     for n in range(1, 7):
         tiles = []
         for i in range(5):
-            x = -width / 2 + tile / 2 + i * (tile + gap)
+            x = -BOARD_W / 2 + TILE_SIZE / 2 + i * (TILE_SIZE + TILE_GAP)
+            parts = [label("Letter", stretch(), "", 44, bind=f"word{n}[{i}]", bold=True)]
+            if frame:
+                parts.insert(0, obj("Frame", stretch(), bind=f"panelIm{n}[{i}]",
+                                    image={"color": color, "shape": "frame", "radius": 6,
+                                           "border": 3, "raycast": False}))
             tiles.append(obj(
-                "Tile", center(x, 0, tile, tile), bind=f"panel{n}[{i}]",
-                image={"color": DARK_TILE, "shape": "rounded", "radius": 6, "raycast": False},
+                "Tile", center(x, 0, TILE_SIZE, TILE_SIZE), bind=f"panel{n}[{i}]",
+                image={"color": color, "shape": "rounded", "radius": 6, "raycast": False},
                 animator={"NewLetter": "pop-flip", "EraseLetter": "shrink", "BadWord": "shake"},
-                children=[
-                    obj("Frame", stretch(), bind=f"panelIm{n}[{i}]",
-                        image={"color": DARK_TILE, "shape": "frame", "radius": 6, "border": 3,
-                               "raycast": False}),
-                    label("Letter", stretch(), "", 44, bind=f"word{n}[{i}]", bold=True),
-                ]))
-        rows.append(obj(f"Row{n}", top(0, (n - 1) * (tile + gap), width, tile), children=tiles))
-    board_h = 6 * tile + 5 * gap
+                children=parts))
+        rows.append(obj(f"Row{n}", top(0, (n - 1) * (TILE_SIZE + TILE_GAP), BOARD_W, TILE_SIZE),
+                        children=tiles))
+    return rows
+
+
+def board(notice):
+    rows = tile_rows(DARK_TILE, frame=True)
+    width, board_h = BOARD_W, BOARD_H
     back_w, back_h = width + 18, board_h + 18
     # The play area runs from under the day label to above the keys and is scaled as one
     # block: the tiles stay square and the board grows into whatever room the keys leave.
