@@ -34,7 +34,15 @@ TEST(Layout, MalformedLayoutsAreNamedErrors) {
         {R"({"controller": "X", "root": {"size": [1e400, 0]}})", "not valid JSON"},
         {R"({"root": {}})", "no controller"},
         {R"({"controller": "X", "root": {"name": "n", "size": [1]}})", "size"},
+        // The message walks down to the value.
+        {R"({"controller": "X", "root": {"name": "r", "children": [{"name": "c",
+            "children": [{"size": [1]}]}]}})",
+         "root (r)/0 (c)/0.size"},
+        {R"({"controller": "X", "root": {"animator": {"Show": 3}}})", "root.animator.Show"},
         {R"({"controller": "X", "root": {"image": {"color": [1, 2, 300, 4]}}})", "0..255"},
+        // Past an int: it must not wrap round to a byte that looks right.
+        {R"({"controller": "X", "root": {"image": {"color": [4294967296, 2, 3, 4]}}})", "0..255"},
+        {"{\"controller\": \"X\", \"root\": {\"name\": \"\xff\"}}", "not valid JSON"},
         {R"({"controller": "X", "root": {"wat": 1}})", "unknown property"},
         {R"({"controller": "X", "root": {"bind": "a", "children": [{"bind": "a"}]}})",
          "bound twice"},
@@ -49,6 +57,29 @@ TEST(Layout, MalformedLayoutsAreNamedErrors) {
         EXPECT_NE(e.find("broken.json"), std::string::npos) << c.json << " -> " << e;
         EXPECT_NE(e.find(c.mentions), std::string::npos) << c.json << " -> " << e;
     }
+}
+
+TEST(Layout, ObjectsNestedPastAnyScreenAreAnErrorNotADeepWalk) {
+    std::string deep = R"({"controller": "X", "root": )";
+    for (int i = 0; i < 5000; ++i)
+        deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 5000; ++i)
+        deep += "]}";
+    deep += "}";
+    EXPECT_NE(loadError(deep).find("nest deeper"), std::string::npos);
+}
+
+// Layouts already written rely on both: a key given twice counts once with its last value,
+// and an object binds its own fields before its children whatever order the file lists them in.
+TEST(Layout, KeysCountOnceAndBindInTheOrderOfTheirNames) {
+    auto l = parseLayout(R"({"controller": "X", "root": {"name": "first",
+        "children": [{"name": "child", "bind": "p[]"}], "bind": "p[]", "name": "last"}})",
+                         "order.json", nullptr);
+    EXPECT_EQ(l.root->name, "last");
+    auto p = l.binder->objects("p", 2);
+    EXPECT_EQ(p[0]->name, "last");
+    EXPECT_EQ(p[1]->name, "child");
 }
 
 TEST(Layout, ArrayFieldsMustBeCompleteAndOfTheirLength) {

@@ -51,6 +51,12 @@ TEST(WordSet, AnswersAsASetOfThePieces) {
         "AB ABC ABCD B BA",
         // Byte order, not letter order: "Ž" sorts after "Z".
         "ZEBRA ŽABKA",
+        // Pieces past eight bytes that share their first eight.
+        "ČŘŽŠA ČŘŽŠÁ ČŘŽŠÁB",
+        "ABCDEFGH ABCDEFGHI ABCDEFGHJ",
+        "ABCDEFGHJ ABCDEFGHI",
+        "ABCDEFGHI ABCDEFGH",
+        "ABCDEFGHI ABCDEFGHI",
         // Not sorted, repeated or with empty pieces: indexed.
         "UJETÝ UJETÝ ČTENÍ VÁLET ODRAZ",
         "B A",
@@ -64,6 +70,11 @@ TEST(WordSet, AnswersAsASetOfThePieces) {
         "\xff\xfe \x01 A",
     };
     for (const char* text : lists)
+        expectSameAsSet(text);
+    // A NUL byte reads as nothing in the first eight: it must not make two pieces look equal
+    // or ordered when they are not.
+    for (const std::string& text : {std::string("AB AB\0", 6), std::string("AB\0 AB", 6),
+                                    std::string("A\0\0\0\0\0\0\0B A\0\0\0\0\0\0\0", 18)})
         expectSameAsSet(text);
 }
 

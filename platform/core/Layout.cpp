@@ -1,33 +1,89 @@
 #include "platform/Layout.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace kv {
 
-using nlohmann::json;
+using json = rapidjson::Value;
 
 namespace {
 
-// Where in the layout a value sits, spelt out only when it is wrong: most values are right,
-// and building the path of each would cost more than reading it.
+// Where an object sits in the layout: "root (name)/2 (child)". Kept as a chain of parents
+// and spelt out only when something is wrong: most layouts are right, and building the text
+// for every object would cost more than reading it.
+struct Path {
+    const Path* parent = nullptr;
+    std::string_view base;  // where the chain starts: "root", "templates.Cell"
+    std::size_t index = 0;  // among the parent's children
+    std::string_view name;
+    std::string str() const {
+        std::string out = parent ? parent->str() + "/" + std::to_string(index) : std::string(base);
+        if (!name.empty()) out.append(" (").append(name).append(")");
+        return out;
+    }
+};
+
+// Where a value sits: an object's path and the keys under it.
 struct Where {
     std::string_view base;
-    const std::string* key = nullptr;
+    const Path* path = nullptr;
+    std::string_view key;
     const char* sub = "";
+    std::string_view leaf;
     // Not explicit: a plain path is a place too.
     Where(const char* b) : base(b) {}
     Where(const std::string& b) : base(b) {}
-    Where(const std::string& b, const std::string& k, const char* s = "")
-        : base(b), key(&k), sub(s) {}
+    Where(const Path& p, std::string_view k = {}, const char* s = "", std::string_view l = {})
+        : path(&p), key(k), sub(s), leaf(l) {}
     std::string str() const {
-        std::string out(base);
-        if (key) out += "." + *key;
-        return out + sub;
+        std::string out = path ? path->str() : std::string(base);
+        if (!key.empty()) out.append(".").append(key);
+        out += sub;
+        if (!leaf.empty()) out.append(".").append(leaf);
+        return out;
     }
 };
+
+std::string_view nameOf(const json& j) {
+    return {j.GetString(), j.GetStringLength()};
+}
+
+// An object's members in the order of their names, a name given twice counting once with its
+// last value: the order that binds array fields and reports errors does not follow how a file
+// happens to list them.
+struct Members {
+    std::vector<std::pair<std::string_view, const json*>> list;
+    explicit Members(const json& j) {
+        list.reserve(j.MemberCount());
+        // Objects have a handful of keys: an insertion sort, stable, beats a general one.
+        for (auto it = j.MemberBegin(); it != j.MemberEnd(); ++it) {
+            const std::string_view name = nameOf(it->name);
+            auto at = list.end();
+            while (at != list.begin() && std::prev(at)->first > name)
+                --at;
+            if (at != list.begin() && std::prev(at)->first == name)
+                std::prev(at)->second = &it->value;  // of equal names the last stays
+            else
+                list.emplace(at, name, &it->value);
+        }
+    }
+    const json* find(std::string_view key) const {
+        auto it = std::lower_bound(list.begin(), list.end(), key,
+                                   [](const auto& m, std::string_view k) { return m.first < k; });
+        return it != list.end() && it->first == key ? it->second : nullptr;
+    }
+};
+
+// Deeper than any screen needs, and shallow enough that walking the tree cannot exhaust the
+// stack.
+constexpr int kMaxDepth = 100;
 
 struct Parser {
     std::string file;
@@ -39,33 +95,38 @@ struct Parser {
     }
 
     Color color(const json& j, const Where& where) const {
-        if (!j.is_array() || j.size() != 4) fail(where, "a colour is [R,G,B,A] bytes");
+        if (!j.IsArray() || j.Size() != 4) fail(where, "a colour is [R,G,B,A] bytes");
         int v[4];
-        for (int i = 0; i < 4; ++i) {
-            if (!j[static_cast<std::size_t>(i)].is_number_integer()) fail(where, "colour bytes");
-            v[i] = j[static_cast<std::size_t>(i)].get<int>();
-            if (v[i] < 0 || v[i] > 255) fail(where, "colour bytes are 0..255");
+        for (rapidjson::SizeType i = 0; i < 4; ++i) {
+            if (!j[i].IsInt64()) fail(where, "colour bytes");
+            const std::int64_t b = j[i].GetInt64();
+            if (b < 0 || b > 255) fail(where, "colour bytes are 0..255");
+            v[i] = static_cast<int>(b);
         }
         return Color::bytes(v[0], v[1], v[2], v[3]);
     }
     float num(const json& j, const Where& where) const {
-        if (!j.is_number()) fail(where, "expected a number");
+        if (!j.IsNumber()) fail(where, "expected a number");
         // Far beyond any screen, and past it the pixel arithmetic would overflow.
-        double d = j.get<double>();
+        double d = j.GetDouble();
         if (!(std::abs(d) <= 1e6)) fail(where, "numbers are within -1000000..1000000");
         return static_cast<float>(d);
     }
     Vec2 vec(const json& j, const Where& where) const {
-        if (!j.is_array() || j.size() != 2) fail(where, "expected [x, y]");
+        if (!j.IsArray() || j.Size() != 2) fail(where, "expected [x, y]");
         return {num(j[0], where), num(j[1], where)};
     }
     std::string str(const json& j, const Where& where) const {
-        if (!j.is_string()) fail(where, "expected a text");
-        return j.get<std::string>();
+        if (!j.IsString()) fail(where, "expected a text");
+        return std::string(nameOf(j));
     }
     bool flag(const json& j, const Where& where) const {
-        if (!j.is_boolean()) fail(where, "expected true or false");
-        return j.get<bool>();
+        if (!j.IsBool()) fail(where, "expected true or false");
+        return j.GetBool();
+    }
+    const Members members(const json& j, const Where& where) const {
+        if (!j.IsObject()) fail(where, "expected an object");
+        return Members(j);
     }
 
     void bind(const std::string& spec, Object* o, const Where& where) {
@@ -96,26 +157,26 @@ struct Parser {
         slots[i] = o;
     }
 
-    std::unique_ptr<Object> object(const json& j, const std::string& path, bool bindFields) {
-        if (!j.is_object()) fail(path, "an object is a JSON object");
+    std::unique_ptr<Object> object(const json& j, Path here, bool bindFields, int depth = 0) {
+        if (!j.IsObject()) fail(here, "an object is a JSON object");
+        if (depth > kMaxDepth) fail(here, "objects nest deeper than " + std::to_string(kMaxDepth));
+        const Members m(j);
         auto o = std::make_unique<Object>();
-        std::string where = path;
-        if (j.contains("name")) {
-            o->name = str(j["name"], path + ".name");
-            where = path + " (" + o->name + ")";
+        if (const json* n = m.find("name")) {
+            o->name = str(*n, Where(here, "name"));
+            here.name = o->name;
         }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
-            const json& v = it.value();
-            const Where w(where, k);
+        for (const auto& [k, vp] : m.list) {
+            const json& v = *vp;
+            const Where w(here, k);
             if (k == "name") {
             } else if (k == "tag") {
                 o->tag = str(v, w);
             } else if (k == "active") {
                 o->setActive(flag(v, w));
             } else if (k == "anchor") {
-                if (!v.is_array() || v.size() != 4) fail(w, "expected [minX, minY, maxX, maxY]");
-                for (std::size_t i = 0; i < 4; ++i)
+                if (!v.IsArray() || v.Size() != 4) fail(w, "expected [minX, minY, maxX, maxY]");
+                for (rapidjson::SizeType i = 0; i < 4; ++i)
                     o->anchor[i] = num(v[i], w);
             } else if (k == "pos") {
                 o->position = vec(v, w);
@@ -130,84 +191,80 @@ struct Parser {
                 if (!(o->maxAspect > 0)) fail(w, "maxAspect (width to height) must be positive");
             } else if (k == "text") {
                 Text t;
-                if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("value")) t.value = str(v["value"], Where(where, k, ".value"));
-                if (v.contains("color")) t.color = color(v["color"], Where(where, k, ".color"));
-                if (v.contains("size")) t.size = num(v["size"], Where(where, k, ".size"));
-                if (v.contains("bold")) t.bold = flag(v["bold"], Where(where, k, ".bold"));
-                if (v.contains("align")) t.align = str(v["align"], Where(where, k, ".align"));
-                if (v.contains("font")) t.font = str(v["font"], Where(where, k, ".font"));
+                const Members p = members(v, w);
+                if (auto* x = p.find("value")) t.value = str(*x, Where(here, k, ".value"));
+                if (auto* x = p.find("color")) t.color = color(*x, Where(here, k, ".color"));
+                if (auto* x = p.find("size")) t.size = num(*x, Where(here, k, ".size"));
+                if (auto* x = p.find("bold")) t.bold = flag(*x, Where(here, k, ".bold"));
+                if (auto* x = p.find("align")) t.align = str(*x, Where(here, k, ".align"));
+                if (auto* x = p.find("font")) t.font = str(*x, Where(here, k, ".font"));
                 o->text = t;
             } else if (k == "image") {
                 Image im;
-                if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("color")) im.color = color(v["color"], Where(where, k, ".color"));
-                if (v.contains("sprite")) im.sprite = str(v["sprite"], Where(where, k, ".sprite"));
-                if (v.contains("enabled"))
-                    im.enabled = flag(v["enabled"], Where(where, k, ".enabled"));
-                if (v.contains("shape")) im.shape = str(v["shape"], Where(where, k, ".shape"));
-                if (v.contains("radius")) im.radius = num(v["radius"], Where(where, k, ".radius"));
-                if (v.contains("border")) im.border = num(v["border"], Where(where, k, ".border"));
-                if (v.contains("raycast"))
-                    im.raycast = flag(v["raycast"], Where(where, k, ".raycast"));
+                const Members p = members(v, w);
+                if (auto* x = p.find("color")) im.color = color(*x, Where(here, k, ".color"));
+                if (auto* x = p.find("sprite")) im.sprite = str(*x, Where(here, k, ".sprite"));
+                if (auto* x = p.find("enabled")) im.enabled = flag(*x, Where(here, k, ".enabled"));
+                if (auto* x = p.find("shape")) im.shape = str(*x, Where(here, k, ".shape"));
+                if (auto* x = p.find("radius")) im.radius = num(*x, Where(here, k, ".radius"));
+                if (auto* x = p.find("border")) im.border = num(*x, Where(here, k, ".border"));
+                if (auto* x = p.find("raycast")) im.raycast = flag(*x, Where(here, k, ".raycast"));
                 o->image = im;
             } else if (k == "button") {
                 Button b;
-                if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("onClick"))
-                    b.onClick = str(v["onClick"], Where(where, k, ".onClick"));
-                if (v.contains("interactable"))
-                    b.interactable = flag(v["interactable"], Where(where, k, ".interactable"));
+                const Members p = members(v, w);
+                if (auto* x = p.find("onClick")) b.onClick = str(*x, Where(here, k, ".onClick"));
+                if (auto* x = p.find("interactable"))
+                    b.interactable = flag(*x, Where(here, k, ".interactable"));
                 o->button = b;
             } else if (k == "slider") {
-                Slider s;
-                if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("value")) s.value = num(v["value"], Where(where, k, ".value"));
-                if (v.contains("min")) s.min = num(v["min"], Where(where, k, ".min"));
-                if (v.contains("max")) s.max = num(v["max"], Where(where, k, ".max"));
-                if (v.contains("fill")) s.fill = color(v["fill"], Where(where, k, ".fill"));
-                o->slider = s;
+                Slider sl;
+                const Members p = members(v, w);
+                if (auto* x = p.find("value")) sl.value = num(*x, Where(here, k, ".value"));
+                if (auto* x = p.find("min")) sl.min = num(*x, Where(here, k, ".min"));
+                if (auto* x = p.find("max")) sl.max = num(*x, Where(here, k, ".max"));
+                if (auto* x = p.find("fill")) sl.fill = color(*x, Where(here, k, ".fill"));
+                o->slider = sl;
             } else if (k == "animator") {
                 Animator a;
-                if (!v.is_object()) fail(w, "expected trigger: animation");
-                for (auto t = v.begin(); t != v.end(); ++t)
-                    a.animations[t.key()] = str(t.value(), w.str() + "." + t.key());
+                if (!v.IsObject()) fail(w, "expected trigger: animation");
+                for (const auto& [t, x] : Members(v).list)
+                    a.animations[std::string(t)] = str(*x, Where(here, k, "", t));
                 o->animator = a;
             } else if (k == "scroll") {
                 ScrollView sv;
-                if (v.is_object()) {
-                    if (v.contains("enabled"))
-                        sv.enabled = flag(v["enabled"], Where(where, k, ".enabled"));
-                } else if (!v.is_boolean() || !v.get<bool>()) {
+                if (v.IsObject()) {
+                    if (auto* x = Members(v).find("enabled"))
+                        sv.enabled = flag(*x, Where(here, k, ".enabled"));
+                } else if (!v.IsBool() || !v.GetBool()) {
                     fail(w, "expected true or {\"enabled\": ...}");
                 }
                 o->scroll = sv;
             } else if (k == "grid") {
                 GridLayout g;
-                if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("cell")) g.cell = vec(v["cell"], Where(where, k, ".cell"));
-                if (v.contains("spacing"))
-                    g.spacing = vec(v["spacing"], Where(where, k, ".spacing"));
-                if (v.contains("columns")) g.columns = static_cast<int>(num(v["columns"], w));
-                if (v.contains("fitHeight"))
-                    g.fitHeight = flag(v["fitHeight"], Where(where, k, ".fitHeight"));
-                if (v.contains("enabled"))
-                    g.enabled = flag(v["enabled"], Where(where, k, ".enabled"));
+                const Members p = members(v, w);
+                if (auto* x = p.find("cell")) g.cell = vec(*x, Where(here, k, ".cell"));
+                if (auto* x = p.find("spacing")) g.spacing = vec(*x, Where(here, k, ".spacing"));
+                if (auto* x = p.find("columns")) g.columns = static_cast<int>(num(*x, w));
+                if (auto* x = p.find("fitHeight"))
+                    g.fitHeight = flag(*x, Where(here, k, ".fitHeight"));
+                if (auto* x = p.find("enabled")) g.enabled = flag(*x, Where(here, k, ".enabled"));
                 if (g.columns < 1) fail(w, "columns must be at least 1");
                 o->grid = g;
             } else if (k == "scaler") {
-                Scaler s;
-                if (!v.is_object()) fail(w, "expected an object");
-                if (v.contains("reference"))
-                    s.reference = vec(v["reference"], Where(where, k, ".reference"));
-                if (s.reference.x <= 0 || s.reference.y <= 0) fail(w, "reference must be positive");
-                o->scaler = s;
+                Scaler sc;
+                const Members p = members(v, w);
+                if (auto* x = p.find("reference"))
+                    sc.reference = vec(*x, Where(here, k, ".reference"));
+                if (sc.reference.x <= 0 || sc.reference.y <= 0)
+                    fail(w, "reference must be positive");
+                o->scaler = sc;
             } else if (k == "camera") {
                 o->cameraBackground = color(v, w);
             } else if (k == "scripts") {
-                if (!v.is_array()) fail(w, "expected a list of script names");
-                for (const auto& s : v) {
-                    std::string n = str(s, w);
+                if (!v.IsArray()) fail(w, "expected a list of script names");
+                for (const auto& sv : v.GetArray()) {
+                    std::string n = str(sv, w);
                     o->scriptNames.push_back(n);
                     // Templates keep only the names: each copy gets scripts of its own.
                     if (!bindFields) continue;
@@ -218,19 +275,20 @@ struct Parser {
                 }
             } else if (k == "bind") {
                 if (!bindFields) fail(w, "a template cannot bind controller fields");
-                if (v.is_string()) {
-                    bind(v.get<std::string>(), o.get(), w);
-                } else if (v.is_array()) {
-                    for (const auto& b : v)
+                if (v.IsString()) {
+                    bind(std::string(nameOf(v)), o.get(), w);
+                } else if (v.IsArray()) {
+                    for (const auto& b : v.GetArray())
                         bind(str(b, w), o.get(), w);
                 } else {
                     fail(w, "expected a field name or a list of them");
                 }
             } else if (k == "children") {
-                if (!v.is_array()) fail(w, "expected a list");
+                if (!v.IsArray()) fail(w, "expected a list");
                 std::size_t i = 0;
-                for (const auto& c : v) {
-                    auto child = object(c, where + "/" + std::to_string(i++), bindFields);
+                o->children.reserve(v.Size());
+                for (const auto& c : v.GetArray()) {
+                    auto child = object(c, Path{&here, {}, i++, {}}, bindFields, depth + 1);
                     child->parent = o.get();
                     o->children.push_back(std::move(child));
                 }
@@ -242,77 +300,104 @@ struct Parser {
     }
 };
 
-}  // namespace
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag |
+                                 rapidjson::kParseValidateEncodingFlag |
+                                 rapidjson::kParseValidateEncodingFlag |
+                                 // No recursion while reading, however deep a broken file
+                                 // nests its brackets.
+                                 rapidjson::kParseIterativeFlag;
 
-namespace {
-json parseJson(const std::string& text, const std::string& fileName) {
-    try {
-        return json::parse(text);
-    } catch (const json::exception& e) {
+// A layout's tree and the copy of its text that the tree's strings point into: reading in
+// place copies no string.
+struct Parsed {
+    std::unique_ptr<char[]> text;
+    rapidjson::Document doc;
+};
+
+std::unique_ptr<Parsed> parseJson(std::string_view text, const std::string& fileName) {
+    auto p = std::make_unique<Parsed>();
+    p->text = std::make_unique<char[]>(text.size() + 1);
+    std::copy(text.begin(), text.end(), p->text.get());
+    p->text[text.size()] = '\0';
+    p->doc.ParseInsitu<kParseFlags>(p->text.get());
+    // A NUL inside the text would end it early: what follows it is not read, so it is wrong.
+    if (!p->doc.HasParseError() && std::char_traits<char>::find(text.data(), text.size(), '\0'))
+        throw LayoutError("layout " + fileName + ": not valid JSON: a NUL byte in the text");
+    if (p->doc.HasParseError()) {
         // Not only syntax: a number past a double's range ("1e400") is an error of its own.
-        throw LayoutError("layout " + fileName + ": not valid JSON: " + e.what());
+        const std::size_t at = std::min(p->doc.GetErrorOffset(), text.size());
+        const std::size_t line =
+            1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+        const std::size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t column =
+            lineStart == std::string_view::npos || at == 0 ? at + 1 : at - lineStart;
+        throw LayoutError("layout " + fileName + ": not valid JSON: line " + std::to_string(line) +
+                          ", column " + std::to_string(column) + ": " +
+                          rapidjson::GetParseError_En(p->doc.GetParseError()));
     }
+    return p;
 }
 
-LoadedLayout build(const json& doc, const std::string& fileName, const ScriptFactory& scripts);
-}  // namespace
-
-LoadedLayout parseLayout(const std::string& text, const std::string& fileName,
-                         const ScriptFactory& scripts) {
-    return build(parseJson(text, fileName), fileName, scripts);
-}
-
-namespace {
 LoadedLayout build(const json& doc, const std::string& fileName, const ScriptFactory& scripts) {
     Parser p{fileName, scripts, {}};
-    if (!doc.is_object()) p.fail("top level", "expected an object");
+    if (!doc.IsObject()) p.fail("top level", "expected an object");
+    const Members top(doc);
     LoadedLayout out;
     out.file = fileName;
-    if (!doc.contains("controller")) p.fail("top level", "no controller named");
-    out.controller = p.str(doc["controller"], "controller");
-    if (!doc.contains("root")) p.fail("top level", "no root object");
-    out.root = p.object(doc["root"], "root", true);
+    const json* controller = top.find("controller");
+    if (!controller) p.fail("top level", "no controller named");
+    out.controller = p.str(*controller, "controller");
+    const json* root = top.find("root");
+    if (!root) p.fail("top level", "no root object");
+    out.root = p.object(*root, Path{nullptr, "root", 0, {}}, true);
     std::map<std::string, std::string> texts;
     std::map<std::string, double> numbers;
-    if (doc.contains("values")) {
-        const json& v = doc["values"];
-        if (!v.is_object()) p.fail("values", "expected an object");
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it.value().is_string())
-                texts[it.key()] = it.value().get<std::string>();
-            else if (it.value().is_number())
-                numbers[it.key()] = it.value().get<double>();
+    if (const json* v = top.find("values")) {
+        for (const auto& [k, x] : p.members(*v, "values").list) {
+            if (x->IsString())
+                texts[std::string(k)] = std::string(nameOf(*x));
+            else if (x->IsNumber())
+                numbers[std::string(k)] = x->GetDouble();
             else
-                p.fail("values." + it.key(), "expected a text or a number");
+                p.fail(std::string("values.").append(k), "expected a text or a number");
         }
     }
-    if (doc.contains("templates")) {
-        const json& t = doc["templates"];
-        if (!t.is_object()) p.fail("templates", "expected an object");
-        for (auto it = t.begin(); it != t.end(); ++it)
-            out.templates[it.key()] = p.object(it.value(), "templates." + it.key(), false);
+    if (const json* t = top.find("templates")) {
+        for (const auto& [k, x] : p.members(*t, "templates").list) {
+            const std::string base = std::string("templates.").append(k);
+            out.templates[std::string(k)] = p.object(*x, Path{nullptr, base, 0, {}}, false);
+        }
     }
     out.binder = std::make_unique<LayoutBinder>(fileName, std::move(p.fields), std::move(texts),
                                                 std::move(numbers));
     return out;
 }
+
 }  // namespace
+
+LoadedLayout parseLayout(const std::string& text, const std::string& fileName,
+                         const ScriptFactory& scripts) {
+    return build(parseJson(text, fileName)->doc, fileName, scripts);
+}
 
 LoadedLayout loadLayout(const std::string& path, const ScriptFactory& scripts) {
     // A screen is loaded again every time the player comes back to it: read and parse its
     // file once per process.
-    static std::map<std::string, json> parsed;
+    static std::map<std::string, std::unique_ptr<Parsed>> parsed;
     auto it = parsed.find(path);
     if (it == parsed.end()) {
-        std::ifstream in(path, std::ios::binary);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                           &std::fclose);
         if (!in) throw LayoutError("layout " + path + ": cannot be read");
         std::string text;
         char buf[1 << 14];
-        while (in.read(buf, sizeof buf) || in.gcount() > 0)
-            text.append(buf, static_cast<std::size_t>(in.gcount()));
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0)
+            text.append(buf, n);
+        if (std::ferror(in.get())) throw LayoutError("layout " + path + ": cannot be read");
         it = parsed.emplace(path, parseJson(text, path)).first;
     }
-    return build(it->second, path, scripts);
+    return build(it->second->doc, path, scripts);
 }
 
 namespace {
