@@ -33,6 +33,16 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return out;
 }
 
+// The set of the list's words: the shipped lists are sorted, so it searches their text where
+// it lies, with no copy of each word.
+WordSet setOf(const std::vector<std::string>& words) {
+    if (words.empty()) return {};
+    std::string text;
+    for (const auto& w : words)
+        text.append(text.empty() ? "" : " ").append(w);
+    return WordSet(std::move(text));
+}
+
 }  // namespace
 
 Menu::Menu(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
@@ -68,9 +78,8 @@ Menu::Menu(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         log().info("This system is in Czech. ");
     else if (lang == "en")
         log().info("This system is in English. ");
-    englishGuessesHash.reserve(englishGuesses.size());
-    englishGuessesHash.insert(englishGuesses.begin(), englishGuesses.end());
-    englishAnswersHash.insert(englishAnswers.begin(), englishAnswers.end());
+    englishGuessesHash = setOf(englishGuesses);
+    englishAnswersHash = setOf(englishAnswers);
     ctx_.platform.device.setTargetFrameRate(60);
 
     publish("DailyWordle", [this] { DailyWordle(); });

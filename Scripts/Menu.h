@@ -3,10 +3,10 @@
 // label, the countdown and the win counts, creates share codes and takes a friend's code.
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "state/WordList.h"
 
 namespace kv {
 
@@ -45,8 +45,8 @@ class Menu : public Controller {
     std::string shareCode;
     std::vector<std::string> englishGuesses;
     std::vector<std::string> englishAnswers;
-    std::unordered_set<std::string> englishGuessesHash;
-    std::unordered_set<std::string> englishAnswersHash;
+    WordSet englishGuessesHash;
+    WordSet englishAnswersHash;
 
     std::optional<std::string> plainField(std::string_view name) const override;
 

@@ -34,10 +34,12 @@ PlayerWithCode::PlayerWithCode(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
 
     // Waking: the dictionary is ready before the screen starts.
     Resources& res = ctx_.platform.resources;
-    englishGuesses = splitWordList(res.readText(b.text("englishGuesses")));
-    englishAnswers = splitWordList(res.readText(b.text("englishAnswers")));
-    englishGuessesHash.insert(englishGuesses.begin(), englishGuesses.end());
-    englishAnswersHash.insert(englishAnswers.begin(), englishAnswers.end());
+    std::string guesses = res.readText(b.text("englishGuesses"));
+    std::string answers = res.readText(b.text("englishAnswers"));
+    englishGuesses = splitWordList(guesses);
+    englishAnswers = splitWordList(answers);
+    englishGuessesHash = WordSet(std::move(guesses));
+    englishAnswersHash = WordSet(std::move(answers));
 
     publish("GoToMenu", [this] { GoToMenu(); });
     publish("CreateWord", [this] { CreateWord(); });

@@ -4,11 +4,11 @@
 #include <array>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "Scripts/KeyTaker.h"
 #include "platform/Platform.h"
+#include "state/WordList.h"
 
 namespace kv {
 
@@ -32,8 +32,8 @@ class PlayerWithCode : public Controller, public KeyTaker {
 
     std::vector<std::string> englishGuesses;
     std::vector<std::string> englishAnswers;
-    std::unordered_set<std::string> englishGuessesHash;
-    std::unordered_set<std::string> englishAnswersHash;
+    WordSet englishGuessesHash;
+    WordSet englishAnswersHash;
 
     // Fixed: no theme and no colour-blind palette on this screen.
     const Color colorGreen = Color::bytes(43, 140, 87, 255);

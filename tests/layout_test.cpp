@@ -43,6 +43,10 @@ TEST(Layout, MalformedLayoutsAreNamedErrors) {
         // Past an int: it must not wrap round to a byte that looks right.
         {R"({"controller": "X", "root": {"image": {"color": [4294967296, 2, 3, 4]}}})", "0..255"},
         {"{\"controller\": \"X\", \"root\": {\"name\": \"\xff\"}}", "not valid JSON"},
+        // A text cut off inside a character, found by the layout fuzzer: the reader's UTF-8
+        // check looks past the end for the rest of it.
+        {"\"\xee", "not valid JSON"},
+        {"{\"a\": \"\xf0\x9f", "not valid JSON"},
         {R"({"controller": "X", "root": {"wat": 1}})", "unknown property"},
         {R"({"controller": "X", "root": {"bind": "a", "children": [{"bind": "a"}]}})",
          "bound twice"},

@@ -1,7 +1,6 @@
 #include "platform/Layout.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "platform/core/Json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +61,10 @@ struct Members {
     std::vector<std::pair<std::string_view, const json*>> list;
     explicit Members(const json& j) {
         list.reserve(j.MemberCount());
-        // Objects have a handful of keys: an insertion sort, stable, beats a general one.
-        for (auto it = j.MemberBegin(); it != j.MemberEnd(); ++it) {
+        // Objects have a handful of keys: an insertion sort, stable, beats a general one. By
+        // index: the library's member iterators compare ambiguously under C++20.
+        for (rapidjson::SizeType i = 0; i < j.MemberCount(); ++i) {
+            const auto it = j.MemberBegin() + i;
             const std::string_view name = nameOf(it->name);
             auto at = list.end();
             while (at != list.begin() && std::prev(at)->first > name)
@@ -300,42 +301,12 @@ struct Parser {
     }
 };
 
-constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag |
-                                 rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseValidateEncodingFlag |
-                                 // No recursion while reading, however deep a broken file
-                                 // nests its brackets.
-                                 rapidjson::kParseIterativeFlag;
-
-// A layout's tree and the copy of its text that the tree's strings point into: reading in
-// place copies no string.
-struct Parsed {
-    std::unique_ptr<char[]> text;
-    rapidjson::Document doc;
-};
-
-std::unique_ptr<Parsed> parseJson(std::string_view text, const std::string& fileName) {
-    auto p = std::make_unique<Parsed>();
-    p->text = std::make_unique<char[]>(text.size() + 1);
-    std::copy(text.begin(), text.end(), p->text.get());
-    p->text[text.size()] = '\0';
-    p->doc.ParseInsitu<kParseFlags>(p->text.get());
-    // A NUL inside the text would end it early: what follows it is not read, so it is wrong.
-    if (!p->doc.HasParseError() && std::char_traits<char>::find(text.data(), text.size(), '\0'))
-        throw LayoutError("layout " + fileName + ": not valid JSON: a NUL byte in the text");
-    if (p->doc.HasParseError()) {
-        // Not only syntax: a number past a double's range ("1e400") is an error of its own.
-        const std::size_t at = std::min(p->doc.GetErrorOffset(), text.size());
-        const std::size_t line =
-            1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
-        const std::size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
-        const std::size_t column =
-            lineStart == std::string_view::npos || at == 0 ? at + 1 : at - lineStart;
-        throw LayoutError("layout " + fileName + ": not valid JSON: line " + std::to_string(line) +
-                          ", column " + std::to_string(column) + ": " +
-                          rapidjson::GetParseError_En(p->doc.GetParseError()));
+std::unique_ptr<Json> parseJson(std::string_view text, const std::string& fileName) {
+    try {
+        return readJson(text);
+    } catch (const JsonError& e) {
+        throw LayoutError("layout " + fileName + ": not valid JSON: " + e.what());
     }
-    return p;
 }
 
 LoadedLayout build(const json& doc, const std::string& fileName, const ScriptFactory& scripts) {
@@ -377,27 +348,22 @@ LoadedLayout build(const json& doc, const std::string& fileName, const ScriptFac
 
 LoadedLayout parseLayout(const std::string& text, const std::string& fileName,
                          const ScriptFactory& scripts) {
-    return build(parseJson(text, fileName)->doc, fileName, scripts);
+    return build(parseJson(text, fileName)->root, fileName, scripts);
 }
 
 LoadedLayout loadLayout(const std::string& path, const ScriptFactory& scripts) {
-    // A screen is loaded again every time the player comes back to it: read and parse its
-    // file once per process.
-    static std::map<std::string, std::unique_ptr<Parsed>> parsed;
-    auto it = parsed.find(path);
-    if (it == parsed.end()) {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
-                                                           &std::fclose);
-        if (!in) throw LayoutError("layout " + path + ": cannot be read");
-        std::string text;
-        char buf[1 << 14];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0)
-            text.append(buf, n);
-        if (std::ferror(in.get())) throw LayoutError("layout " + path + ": cannot be read");
-        it = parsed.emplace(path, parseJson(text, path)).first;
-    }
-    return build(it->second->doc, path, scripts);
+    // Read again each time a screen is loaded: reading costs about a millisecond, and a tree
+    // kept for every screen would stay in memory for as long as the game runs.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+    if (!in) throw LayoutError("layout " + path + ": cannot be read");
+    std::string text;
+    char buf[1 << 14];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0)
+        text.append(buf, n);
+    if (std::ferror(in.get())) throw LayoutError("layout " + path + ": cannot be read");
+    return build(parseJson(text, path)->root, path, scripts);
 }
 
 namespace {
