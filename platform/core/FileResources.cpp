@@ -1,29 +1,52 @@
 #include "platform/core/FileResources.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace kv {
+
+std::string readWholeFile(const std::string& path, std::string& why) {
+    why.clear();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+    if (!in) {
+        why = std::strerror(errno);
+        return {};
+    }
+    struct stat st;
+    // A folder opens as a stream of nothing on Linux.
+    if (::fstat(fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return {};
+    }
+    // The size is a hint: the file may change while it is read.
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = std::fread(text.data(), 1, text.size(), in.get());
+    text.resize(got);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in.get())) > 0;)
+        text.append(buf, n);
+    if (std::ferror(in.get())) {
+        why = "read error";
+        return {};
+    }
+    return text;
+}
 
 std::string FileResources::readText(std::string_view name) const {
     // Names come from layout data; keep them inside the resource folder.
     std::string n(name);
     if (n.empty() || n.find("..") != std::string::npos || n.front() == '/')
         throw ResourceError("word list name '" + n + "' is not a plain file name");
-    std::string path = dir_ + "/" + n;
-    std::error_code ec;
-    // A folder opens as a stream of nothing on Linux: that is not a word list.
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
-        throw ResourceError("cannot read word list " + path + ": not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ResourceError("cannot read word list " + path + ": " + std::strerror(errno));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw ResourceError("cannot read word list " + path);
-    return ss.str();
+    const std::string path = dir_ + "/" + n;
+    std::string why;
+    std::string text = readWholeFile(path, why);
+    if (!why.empty()) throw ResourceError("cannot read word list " + path + ": " + why);
+    return text;
 }
 
 }  // namespace kv

@@ -5,6 +5,10 @@
 
 namespace kv {
 
+// The whole of a file, read in one go; on failure an empty result and `why` says what went
+// wrong (a folder is not a file).
+std::string readWholeFile(const std::string& path, std::string& why);
+
 // Text resources read from the files of one folder.
 class FileResources : public Resources {
   public:

@@ -1,10 +1,10 @@
 #include "platform/Layout.h"
 
+#include "platform/core/FileResources.h"
 #include "platform/core/Json.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -354,15 +354,9 @@ LoadedLayout parseLayout(const std::string& text, const std::string& fileName,
 LoadedLayout loadLayout(const std::string& path, const ScriptFactory& scripts) {
     // Read again each time a screen is loaded: reading costs about a millisecond, and a tree
     // kept for every screen would stay in memory for as long as the game runs.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-    if (!in) throw LayoutError("layout " + path + ": cannot be read");
-    std::string text;
-    char buf[1 << 14];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0)
-        text.append(buf, n);
-    if (std::ferror(in.get())) throw LayoutError("layout " + path + ": cannot be read");
+    std::string why;
+    const std::string text = readWholeFile(path, why);
+    if (!why.empty()) throw LayoutError("layout " + path + ": cannot be read: " + why);
     return build(parseJson(text, path)->root, path, scripts);
 }
 
