@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <ostream>
-#include <sstream>
 
 #include "state/Format.h"
 
@@ -379,11 +377,19 @@ void Console::rect(const std::string& arg) {
 void Console::hit(const std::string& arg) {
     Screen* sc = app_.screen();
     if (!sc) return error("no screen loaded");
-    std::istringstream in(arg);
+    // Two numbers and nothing else.
     double x = 0, y = 0;
-    std::string rest;
-    if (!(in >> x >> y) || (in >> rest) || !std::isfinite(x) || !std::isfinite(y))
-        return error("hit takes X Y");
+    const char* at = arg.c_str();
+    char* end = nullptr;
+    bool ok = true;
+    for (double* v : {&x, &y}) {
+        *v = std::strtod(at, &end);
+        ok = ok && end != at;
+        at = end;
+    }
+    while (*at == ' ' || *at == '\t')
+        ++at;
+    if (!ok || *at || !std::isfinite(x) || !std::isfinite(y)) return error("hit takes X Y");
     app_.layout();
     const double u = rectUnit > 0 ? rectUnit : 1;
     const Object* o = sc->tapTargetAt(static_cast<float>(x * u), static_cast<float>(y * u));

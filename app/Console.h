@@ -1,11 +1,12 @@
 #pragma once
 // The commands that look at a running game and set up its store, over any App: the headless
 // driver and the web page answer them alike, so tests find objects and state the same way.
+#include <charconv>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/App.h"
@@ -13,6 +14,29 @@
 namespace kv {
 
 class Console;
+
+// Where the commands print: the driver's output stream, the page's answer. Not a stream
+// itself, so that the web build carries none of the C++ library's locale code.
+class ConsoleOut {
+  public:
+    virtual ~ConsoleOut() = default;
+    virtual void write(std::string_view text) = 0;
+
+    ConsoleOut& operator<<(std::string_view s) {
+        write(s);
+        return *this;
+    }
+    ConsoleOut& operator<<(const char* s) { return *this << std::string_view(s); }
+    ConsoleOut& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, char> &&
+             !std::is_same_v<T, bool>) ConsoleOut&
+    operator<<(T v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        return *this << std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+    }
+};
 
 struct ConsoleCommand {
     const char* name;
@@ -23,7 +47,7 @@ struct ConsoleCommand {
 
 class Console {
   public:
-    Console(App& app, SettingsStore& store, std::ostream& out)
+    Console(App& app, SettingsStore& store, ConsoleOut& out)
         : app_(app), store_(store), out_(out) {}
 
     // The log lines since the last call, for `log`.
@@ -81,7 +105,7 @@ class Console {
 
     App& app_;
     SettingsStore& store_;
-    std::ostream& out_;
+    ConsoleOut& out_;
 };
 
 // Texts print on one line: a line break as \n, a backslash as \\.

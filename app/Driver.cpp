@@ -55,7 +55,7 @@ class Session {
             std::make_unique<App>(App::Services{*store_, clock_, device_, resources_, log_, random_,
                                                 share_, share_, &notifications_, &consent_, &ads_},
                                   o.layoutDir);
-        console_ = std::make_unique<Console>(*app_, *store_, out_);
+        console_ = std::make_unique<Console>(*app_, *store_, consoleOut_);
         console_->takeLog = [this] { return log_.take(); };
     }
 
@@ -256,6 +256,12 @@ class Session {
     FakeAds ads_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<App> app_;
+    // The console prints straight to the driver's output, in order with the driver's own.
+    struct StreamOut : ConsoleOut {
+        explicit StreamOut(std::ostream& o) : out(o) {}
+        void write(std::string_view text) override { out << text; }
+        std::ostream& out;
+    } consoleOut_{out_};
     std::unique_ptr<Console> console_;
     std::unique_ptr<Painter> painter_;
     bool quit_ = false;

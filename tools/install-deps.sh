@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config python3 clang-format
-    libsqlite3-dev rapidjson-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libsqlite3-dev rapidjson-dev libgtest-dev libgmock-dev libbenchmark-dev
     # The desktop window: SDL2, and the two font packages read at run time;
     # screenshots are written with libpng.
     libsdl2-dev libpng-dev fonts-dejavu-core fonts-font-awesome

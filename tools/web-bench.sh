@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web preset, serves it on a free port and prints the web build's figures from
-# Chromium at a phone's size: the first load of each language (gzip, file by file), the time
-# from navigation to the first frame, the frame time of a row reveal, the frames an idle page
-# draws. Figures, not pass or fail.
+# Chromium at a phone's size: for each language the bytes that came before the first frame and
+# before the day could be played (gzip, file by file, with when each came), the times from
+# navigation to both, the frame time of a row reveal, the frames an idle page draws. Figures,
+# not pass or fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

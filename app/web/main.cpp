@@ -1,20 +1,18 @@
 // The game in a web page: the page (app.js) feeds input and animation frames, the game draws
 // into the shared painter's picture and the page shows it on a canvas.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +35,14 @@ constexpr int kMenuScreen = 0, kDailyScreen = 1, kStartScreen = 3;
 const std::string kLayouts = "/layouts", kData = "/data", kFonts = "/fonts";
 
 std::vector<unsigned char> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = SiteFiles::read(path).value_or("");
+    return {text.begin(), text.end()};
+}
+
+// A file of the site ("data/cs_all.txt") is where the page put it.
+bool here(const std::string& path) {
+    struct stat st {};
+    return ::stat(("/" + path).c_str(), &st) == 0;
 }
 
 // Until the wall clock's next whole second: the countdowns change then.
@@ -120,7 +124,10 @@ class WebGame {
             }
             case 2:  // up
                 if (gesture_.release(p) && app_.currentScreen() == pressScreen_)
-                    guarded([&] { app_.tap(gesture_.pressX(), gesture_.pressY()); });
+                    guarded([&] {
+                        layoutsNow();
+                        app_.tap(gesture_.pressX(), gesture_.pressY());
+                    });
                 break;
             default:  // the browser took the pointer (a system gesture)
                 gesture_.cancel();
@@ -145,28 +152,37 @@ class WebGame {
         if (!k) return;
         app_.layout();
         painter_->pressAt(*s, k->world.x + k->world.w / 2, k->world.y + k->world.h / 2);
-        guarded([&] { app_.press(*k); });
+        guarded([&] {
+            layoutsNow();
+            app_.press(*k);
+        });
     }
 
     void back() { back_ = true; }
+    int screen() const { return app_.currentScreen(); }
 
     // A friend's code from the page address: the menu's code panel opens with it typed.
     void openCode(const std::string& code) { code_ = code; }
 
     // The driver's query and set-up commands, answered as the driver prints them.
     const std::string& run(const std::string& line) {
-        out_.str("");
-        std::istringstream in(line);
-        std::string cmd, rest;
-        in >> cmd;
-        std::getline(in, rest);
+        out_.s.clear();
+        // The command word, then the rest of the line after one space.
+        const std::string_view blank = " \t\n\r\f\v";
+        const std::string_view all(line);
+        const std::size_t from = std::min(all.find_first_not_of(blank), all.size());
+        const std::size_t to = std::min(all.find_first_of(blank, from), all.size());
+        const std::string cmd(all.substr(from, to - from));
+        std::string rest(all.substr(to, all.find('\n', to) - to));
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
         if (!cmd.empty() && cmd[0] != '#')
             guarded([&] {
+                // Of the commands only an operation may open another screen.
+                if (cmd == "call") layoutsNow();
                 if (!console_.dispatch(cmd, rest)) console_.error("unknown command " + cmd);
             });
         if (Screen* s = app_.screen()) s->dirty = true;
-        reply_ = out_.str();
+        reply_ = out_.s;
         return reply_;
     }
 
@@ -192,7 +208,6 @@ class WebGame {
             device_.setBack(false);
             if (app_.currentScreen() != pressScreen_) gesture_.cancel();
             followCode();
-            if (app_.currentScreen() == kDailyScreen) fetchTheRest();
         }
         Screen* screen = app_.screen();
         if (!screen) return -1;
@@ -215,6 +230,10 @@ class WebGame {
                                d.height());
         }
         wasMoving_ = moving;
+        // Nothing is fetched before the first frame is on the canvas but what it needs; the
+        // other screens and lists come once the day is there to play.
+        if (waiting) askForLists();
+        if (app_.currentScreen() == kDailyScreen) fetchTheRest();
         // Nothing reads the fired triggers here; the animators keep what is shown.
         screen->fired.clear();
         if (moving || (code_ && !waiting)) return 0;
@@ -224,74 +243,70 @@ class WebGame {
         return wait;
     }
 
-    // The text of a layout's "values" object, found without parsing the whole layout (the
-    // daily screen's is a quarter of a megabyte, and this runs before the first frame).
-    static std::string valuesOf(const std::string& layout) {
-        std::size_t at = layout.find("\"values\"");
-        at = at == std::string::npos ? at : layout.find('{', at);
-        if (at == std::string::npos) return "{}";
-        int depth = 0;
-        bool inString = false;
-        for (std::size_t i = at; i < layout.size(); ++i) {
-            const char c = layout[i];
-            if (inString) {
-                if (c == '\\')
-                    ++i;
-                else if (c == '"')
-                    inString = false;
-            } else if (c == '"') {
-                inString = true;
-            } else if (c == '{') {
-                ++depth;
-            } else if (c == '}' && --depth == 0) {
-                return layout.substr(at, i - at + 1);
-            }
-        }
-        return "{}";
-    }
-
-    // The word lists each screen reads, from their layouts' values.
+    // The page's list of the site's files by when they are needed ("group path" a line), made
+    // when the site was built from the layouts' values.
     void readLists() {
-        for (const char* layout : {"daily.json", "menu.json", "challenge.json"}) {
-            const std::vector<unsigned char> bytes = readBytes(kLayouts + "/" + layout);
-            auto j = nlohmann::json::parse(valuesOf(std::string(bytes.begin(), bytes.end())),
-                                           nullptr, false);
-            if (j.is_discarded() || !j.is_object()) continue;
-            for (const auto& [k, v] : j.items()) {
-                if (!v.is_string()) continue;
-                const std::string name = v.get<std::string>();
-                if (name.size() < 5 || name.substr(name.size() - 4) != ".txt") continue;
-                if (k == "czAll" || k == "czDaily")
-                    czech_.push_back(name);
-                else if (k == "enAll" || k == "enDaily")
-                    english_.push_back(name);
-                else
-                    rest_.push_back(name);
-            }
+        const std::string list = SiteFiles::read("/files.txt").value_or("");
+        for (std::size_t at = 0; at < list.size();) {
+            std::size_t end = list.find('\n', at);
+            if (end == std::string::npos) end = list.size();
+            const std::string line = list.substr(at, end - at);
+            at = end + 1;
+            const std::size_t space = line.find(' ');
+            if (space == std::string::npos) continue;
+            const std::string group = line.substr(0, space), path = line.substr(space + 1);
+            if (group == "play")
+                play_.push_back(path);
+            else if (group == "cz")
+                czech_.push_back(path);
+            else if (group == "en")
+                english_.push_back(path);
+            else if (group == "later")
+                later_.push_back(path);
         }
     }
 
-    bool listsHere() {
-        const bool cz = store_.getText(keys::jazyk, "en") == "cz";
-        bool here = true;
-        for (const auto& name : cz ? czech_ : english_)
-            if (!files_.has(name)) {
-                here = false;
-                ask(name);
-            }
-        return here;
+    // The daily screen's layout and the lists of the player's language: the start screen
+    // waits for these, so the daily screen never reads one over a blocking request.
+    const std::vector<std::string>& language() const {
+        return store_.getText(keys::jazyk, "en") == "cz" ? czech_ : english_;
+    }
+
+    std::array<const std::vector<std::string>*, 2> needed() const { return {&play_, &language()}; }
+
+    bool listsHere() const {
+        for (const auto* group : needed())
+            for (const auto& path : *group)
+                if (!here(path)) return false;
+        return true;
+    }
+
+    void askForLists() {
+        for (const auto* group : needed())
+            for (const auto& path : *group)
+                if (!here(path)) ask(path);
     }
 
     void fetchTheRest() {
         if (restAsked_) return;
         restAsked_ = true;
-        for (const auto* list : {&rest_, &czech_, &english_})
-            for (const auto& name : *list)
-                if (!files_.has(name)) ask(name);
+        for (const auto* group : {&later_, &czech_, &english_})
+            for (const auto& path : *group)
+                if (!here(path)) ask(path);
     }
 
-    void ask(const std::string& name) {
-        if (asked_.insert(name).second) kv_fetch_ahead(("data/" + name).c_str());
+    // The other screens' layouts come after the day's first frame; a press that may open one
+    // before it has arrived waits for it here, so no screen is ever missing.
+    void layoutsNow() {
+        if (layoutsHere_) return;
+        layoutsHere_ = true;
+        for (const auto& path : later_)
+            if (path.rfind("layouts/", 0) == 0 && !here(path) && !SiteFiles::fetchNow(path))
+                layoutsHere_ = false;
+    }
+
+    void ask(const std::string& path) {
+        if (asked_.insert(path).second) kv_fetch_ahead(path.c_str());
     }
 
     void followCode() {
@@ -300,8 +315,7 @@ class WebGame {
         if (at == kDailyScreen || at == kStartScreen) {
             if (at == kDailyScreen && !menuAsked_) {
                 menuAsked_ = true;
-                for (const auto& name : rest_)
-                    ask(name);
+                layoutsNow();
                 app_.loadScreen(kMenuScreen);
             }
             return;
@@ -332,11 +346,15 @@ class WebGame {
     WebNotifications notifications_;
     SeededRandom random_;
     App app_;
-    std::ostringstream out_;
+    // What the console prints for the command being answered.
+    struct StringOut : ConsoleOut {
+        void write(std::string_view text) override { s.append(text); }
+        std::string s;
+    } out_;
     Console console_;
     std::unique_ptr<Painter> painter_;
     Gesture gesture_;
-    std::vector<std::string> czech_, english_, rest_;
+    std::vector<std::string> play_, czech_, english_, later_;
     std::set<std::string> asked_;
     std::optional<std::string> code_;
     std::string reply_;
@@ -344,7 +362,7 @@ class WebGame {
     int pressScreen_ = -1;
     int shownW_ = 0, shownH_ = 0;
     bool exposed_ = true, wasMoving_ = false, back_ = false, failed_ = false, restAsked_ = false,
-         menuAsked_ = false;
+         menuAsked_ = false, layoutsHere_ = false;
 };
 
 std::unique_ptr<WebGame> game;
@@ -359,7 +377,7 @@ EMSCRIPTEN_KEEPALIVE bool kv_start(int width, int height, float cssPixel) {
     try {
         kv::game = std::make_unique<kv::WebGame>();
     } catch (const std::exception& e) {
-        std::cerr << "kvelmo: " << e.what() << "\n";
+        kv_log(1, e.what());
         return false;
     }
     kv::game->resize(width, height, cssPixel);
@@ -385,6 +403,11 @@ EMSCRIPTEN_KEEPALIVE void kv_wheel(float x, float y, float pixels) {
 
 EMSCRIPTEN_KEEPALIVE void kv_key(const char* name) {
     if (kv::game && name) kv::game->key(name);
+}
+
+// The screen the game shows (-1 before it runs): the page notes when the day can be played.
+EMSCRIPTEN_KEEPALIVE int kv_screen() {
+    return kv::game ? kv::game->screen() : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void kv_back() {

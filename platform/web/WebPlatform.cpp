@@ -2,14 +2,15 @@
 
 #include <sys/stat.h>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <set>
 #include <utility>
 
+#include "platform/core/Json.h"
 #include "platform/web/Js.h"
 
 namespace kv {
@@ -30,64 +31,102 @@ std::string taken(char* p, std::string_view otherwise = "") {
 
 // ---- The store
 
+namespace {
+
+std::string_view viewOf(const rapidjson::Value& v) {
+    return {v.GetString(), v.GetStringLength()};
+}
+
+}  // namespace
+
 std::string LocalStorageStore::encode(const Map& entries) {
-    nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object(),
-                   texts = nlohmann::json::object();
-    for (const auto& [key, v] : entries) {
-        if (const auto* i = std::get_if<std::int32_t>(&v)) {
-            ints[key] = *i;
-        } else if (const auto* f = std::get_if<float>(&v)) {
-            // JSON has no infinities or NaN.
-            if (std::isnan(*f))
-                floats[key] = "nan";
-            else if (std::isinf(*f))
-                floats[key] = *f > 0 ? "inf" : "-inf";
-            else
-                floats[key] = static_cast<double>(*f);
-        } else {
-            texts[key] = std::get<std::string>(v);
+    std::string out = "{";
+    // One pass per part keeps the shape a store of any earlier version has.
+    for (int part = 0; part < 3; ++part) {
+        out += part == 0 ? "\"int\":{" : part == 1 ? ",\"float\":{" : ",\"text\":{";
+        bool first = true;
+        for (const auto& [key, v] : entries) {
+            if (static_cast<int>(v.index()) != part) continue;
+            if (!first) out += ',';
+            first = false;
+            // Bytes that are not UTF-8 become U+FFFD: a value holding one would never read back.
+            appendJsonString(out, key);
+            out += ':';
+            if (const auto* i = std::get_if<std::int32_t>(&v)) {
+                out += std::to_string(*i);
+            } else if (const auto* f = std::get_if<float>(&v)) {
+                // JSON has no infinities or NaN.
+                if (std::isnan(*f)) {
+                    out += "\"nan\"";
+                } else if (std::isinf(*f)) {
+                    out += *f > 0 ? "\"inf\"" : "\"-inf\"";
+                } else {
+                    // Nine digits bring every float back exactly.
+                    char buf[32];
+                    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*f));
+                    out += buf;
+                }
+            } else {
+                appendJsonString(out, std::get<std::string>(v));
+            }
         }
+        out += '}';
     }
-    nlohmann::json all = {{"int", ints}, {"float", floats}, {"text", texts}};
-    // Bytes that are not UTF-8 become U+FFFD rather than an exception: JSON holds only UTF-8.
-    return all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += '}';
+    return out;
 }
 
 std::optional<LocalStorageStore::Map> LocalStorageStore::decode(std::string_view text) {
-    // From a std::string, as the layouts are read: one parser in the module, not two.
-    nlohmann::json all = nlohmann::json::parse(std::string(text), nullptr, false);
-    if (all.is_discarded() || !all.is_object()) return std::nullopt;
+    std::unique_ptr<Json> doc;
+    try {
+        doc = readJson(text);
+    } catch (const JsonError&) {
+        return std::nullopt;
+    }
+    const rapidjson::Value& all = doc->root;
+    if (!all.IsObject()) return std::nullopt;
+    const char* const parts[] = {"int", "float", "text"};
+    for (const char* part : parts)
+        if (!all.HasMember(part) || !all[part].IsObject()) return std::nullopt;
     Map out;
-    for (const char* part : {"int", "float", "text"})
-        if (!all.contains(part) || !all[part].is_object()) return std::nullopt;
-    for (const auto& [key, v] : all["int"].items()) {
-        if (!v.is_number_integer()) return std::nullopt;
-        const auto n = v.get<long long>();
-        if (n < std::numeric_limits<std::int32_t>::min() ||
-            n > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        out[key] = static_cast<std::int32_t>(n);
-    }
-    for (const auto& [key, v] : all["float"].items()) {
-        float f = 0;
-        if (v.is_number()) {
-            const double d = v.get<double>();
-            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-                return std::nullopt;
-            f = static_cast<float>(d);
-        } else if (v == "nan") {
-            f = std::numeric_limits<float>::quiet_NaN();
-        } else if (v == "inf" || v == "-inf") {
-            f = std::numeric_limits<float>::infinity() * (v == "inf" ? 1.0f : -1.0f);
-        } else {
-            return std::nullopt;
+    // A key may repeat within a part (the last one counts) but not across parts.
+    std::set<std::string> before;
+    for (int part = 0; part < 3; ++part) {
+        std::set<std::string> here;
+        const rapidjson::Value& entries = all[parts[part]];
+        // By index: the library's iterators compare ambiguously under C++20.
+        for (rapidjson::SizeType i = 0; i < entries.MemberCount(); ++i) {
+            const auto& m = *(entries.MemberBegin() + i);
+            std::string key(viewOf(m.name));
+            if (before.count(key)) return std::nullopt;
+            const rapidjson::Value& v = m.value;
+            if (part == 0) {
+                if (!v.IsInt()) return std::nullopt;
+                out[key] = static_cast<std::int32_t>(v.GetInt());
+            } else if (part == 1) {
+                float f = 0;
+                if (v.IsNumber()) {
+                    const double d = v.GetDouble();
+                    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+                        return std::nullopt;
+                    f = static_cast<float>(d);
+                } else if (v.IsString() &&
+                           (viewOf(v) == "nan" || viewOf(v) == "inf" || viewOf(v) == "-inf")) {
+                    const std::string_view s = viewOf(v);
+                    f = s == "nan"
+                            ? std::numeric_limits<float>::quiet_NaN()
+                            : std::numeric_limits<float>::infinity() * (s == "inf" ? 1.0f : -1.0f);
+                } else {
+                    return std::nullopt;
+                }
+                out[key] = f;
+            } else {
+                if (!v.IsString()) return std::nullopt;
+                out[key] = std::string(viewOf(v));
+            }
+            here.insert(std::move(key));
         }
-        if (out.count(key)) return std::nullopt;
-        out[key] = f;
-    }
-    for (const auto& [key, v] : all["text"].items()) {
-        if (!v.is_string() || out.count(key)) return std::nullopt;
-        out[key] = v.get<std::string>();
+        before.merge(here);
     }
     return out;
 }
@@ -212,9 +251,23 @@ bool SiteFiles::put(const std::string& path, const unsigned char* data, std::siz
     // Folders first: the in-memory file system starts empty.
     for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
         ::mkdir(path.substr(0, at).c_str(), 0755);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(data, 1, size, out) == size;
+    return std::fclose(out) == 0 && written;
+}
+
+std::optional<std::string> SiteFiles::read(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return std::nullopt;
+    std::string text;
+    char buf[1 << 14];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+        text.append(buf, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return std::nullopt;
+    return text;
 }
 
 bool SiteFiles::has(std::string_view name) const {
@@ -224,15 +277,17 @@ bool SiteFiles::has(std::string_view name) const {
 
 std::string SiteFiles::readText(std::string_view name) const {
     const std::string path = dir_ + "/" + std::string(name);
-    if (!has(name)) {
-        std::size_t size = 0;
-        std::unique_ptr<unsigned char, FreeDeleter> bytes(kv_fetch_now(path.c_str() + 1, &size));
-        if (!bytes || !put(path, bytes.get(), size))
-            throw ResourceError("cannot read " + path.substr(1));
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ResourceError("cannot read " + path.substr(1));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!has(name) && !fetchNow(path.substr(1)))
+        throw ResourceError("cannot read " + path.substr(1));
+    auto text = read(path);
+    if (!text) throw ResourceError("cannot read " + path.substr(1));
+    return std::move(*text);
+}
+
+bool SiteFiles::fetchNow(const std::string& path) {
+    std::size_t size = 0;
+    std::unique_ptr<unsigned char, FreeDeleter> bytes(kv_fetch_now(path.c_str(), &size));
+    return bytes && put("/" + path, bytes.get(), size);
 }
 
 }  // namespace kv

@@ -119,6 +119,11 @@ class SiteFiles : public Resources {
     bool has(std::string_view name) const;
     // The page put a file there (or the game fetched it).
     static bool put(const std::string& path, const unsigned char* data, std::size_t size);
+    // A file of the in-memory file system whole; nullopt when it cannot be read.
+    static std::optional<std::string> read(const std::string& path);
+    // Fetches a file of the site ("layouts/menu.json") while the game waits, and puts it at
+    // the same path; false when it cannot be had.
+    static bool fetchNow(const std::string& path);
 
   private:
     std::string dir_;

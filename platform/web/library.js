@@ -44,10 +44,13 @@ mergeInto(LibraryManager.library, {
   },
   kv_decimal_separator__deps: ['$kvString'],
   kv_decimal_separator: function () {
-    var s = '.';
-    try {
-      s = (1.5).toLocaleString(navigator.language).indexOf(',') >= 0 ? ',' : '.';
-    } catch (e) {}
+    var s = Module.kvDecimal;
+    if (s !== '.' && s !== ',') {
+      s = '.';
+      try {
+        s = (1.5).toLocaleString(navigator.language).indexOf(',') >= 0 ? ',' : '.';
+      } catch (e) {}
+    }
     return kvString(s);
   },
   kv_keep_awake: function (on) {

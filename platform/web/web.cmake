@@ -5,12 +5,13 @@
 # Tools of the build machine, not of the Emscripten sysroot.
 find_program(KV_PYTHON python3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 find_program(KV_PYFTSUBSET pyftsubset REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-# nlohmann-json and stb_truetype are header-only: their folders alone, not all of /usr/include.
-find_path(KV_NLOHMANN nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# RapidJSON and stb_truetype are header-only: their folders alone, not all of /usr/include.
+find_path(KV_RAPIDJSON rapidjson/document.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_path(KV_STB stb_truetype.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(KV_HEADERS ${CMAKE_BINARY_DIR}/headers)
 file(MAKE_DIRECTORY ${KV_HEADERS})
-file(CREATE_LINK ${KV_NLOHMANN}/nlohmann ${KV_HEADERS}/nlohmann SYMBOLIC)
+file(REMOVE ${KV_HEADERS}/nlohmann)
+file(CREATE_LINK ${KV_RAPIDJSON}/rapidjson ${KV_HEADERS}/rapidjson SYMBOLIC)
 file(CREATE_LINK ${KV_STB} ${KV_HEADERS}/stb SYMBOLIC)
 
 # Debian's emcc runs its JavaScript optimizer with node, which finds its modules (acorn) there;
@@ -54,7 +55,7 @@ set_target_properties(kvelmo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${
 
 # The page, its assets, the layouts of the screen list and the word lists, copied as they are.
 set(KV_SITE_FILES)
-foreach(f index.html app.js manifest.webmanifest)
+foreach(f manifest.webmanifest)
   add_custom_command(OUTPUT ${SITE}/${f} COMMAND ${CMAKE_COMMAND} -E copy ${WEB}/site/${f} ${SITE}/${f}
                      DEPENDS ${WEB}/site/${f})
   list(APPEND KV_SITE_FILES ${SITE}/${f})
@@ -73,11 +74,28 @@ foreach(path ${KV_LISTS})
   list(APPEND KV_SITE_FILES ${SITE}/data/${f})
 endforeach()
 
+# The page and its script with the list of the site's files by when the page needs them, and
+# the word lists packed for the wire (the page unpacks them to the same text).
+set(KV_FONT_NAMES DejaVuSans.ttf DejaVuSans-Bold.ttf fontawesome-webfont.ttf)
+set(KV_PACKED)
+foreach(path ${KV_LISTS})
+  get_filename_component(f ${path} NAME_WE)
+  list(APPEND KV_PACKED ${SITE}/data/${f}.words)
+endforeach()
+file(GLOB KV_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/layouts/*.json)
+add_custom_command(OUTPUT ${SITE}/app.js ${SITE}/index.html ${KV_PACKED}
+  COMMAND ${KV_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/site-files.py ${CMAKE_SOURCE_DIR} ${SITE}
+          ${KV_FONT_NAMES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/site-files.py ${WEB}/site/app.js ${WEB}/site/index.html
+          ${KV_LAYOUTS} ${KV_LISTS}
+  COMMENT "Writing the page's list of files and packing the word lists")
+list(APPEND KV_SITE_FILES ${SITE}/app.js ${SITE}/index.html ${KV_PACKED})
+
 # The fonts, cut down to the characters the game can show.
 file(GLOB KV_TEXT_SOURCES CONFIGURE_DEPENDS layouts/*.json Scripts/*.cpp Scripts/*.h
      Scripts/Ad/*.cpp Scripts/Ad/*.h state/*.cpp state/*.h)
 set(KV_FONTS ${SITE}/fonts/DejaVuSans.ttf ${SITE}/fonts/DejaVuSans-Bold.ttf
-    ${SITE}/fonts/fontawesome-webfont.ttf)
+    ${SITE}/fonts/fontawesome-webfont.ttf ${SITE}/fonts/DejaVu-LICENSE.txt)
 add_custom_command(OUTPUT ${KV_FONTS}
   COMMAND ${KV_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/subset-fonts.py ${CMAKE_SOURCE_DIR} ${SITE}/fonts
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/subset-fonts.py ${KV_TEXT_SOURCES} ${KV_LISTS}

@@ -1,8 +1,9 @@
 // Measures the web build in Chromium at the phone size (not a test: it prints figures).
 //   tools/web-bench.sh   (or: KVELMO_URL=http://127.0.0.1:PORT/ KVELMO_SITE=DIR node bench.mjs)
-// The first load of each language (each file gzip-compressed as a server sends it), the time
-// from navigation to the first frame, the frame time while a row is revealed, and the frames
-// an idle page draws.
+// The first load of each language (each file gzip-compressed as a server sends it): what came
+// before the first frame and what came before the day could be played; the times from
+// navigation to both, the frame time while a row is revealed, and the frames an idle page
+// draws.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -27,31 +28,48 @@ async function visit(browser, language, { fixedTime = null, requests = null } = 
   return { context, page };
 }
 
-async function firstLoad(browser, language) {
-  const urls = [];
-  const { context, page } = await visit(browser, language, { requests: urls });
-  // What the day's board needs, before the page fetches the other lists ahead.
-  const firstFrame = await page.evaluate(() => window.kvelmo.stats.firstFrameAt);
-  const startedAt = await page.evaluate(() => window.kvelmo.stats.startedAt);
+// Each file the page fetched, with when its last byte came (from navigation, in ms).
+async function visitTimed(browser, language) {
+  const { context, page } = await visit(browser, language);
+  await until('the day playable', () => page.evaluate(() => window.kvelmo.stats.playableAt !== null));
+  // The rest is fetched once the day is playable: let it come, so it is listed.
+  await new Promise((r) => setTimeout(r, 1500));
+  const got = await page.evaluate(() => ({
+    stats: { ...window.kvelmo.stats },
+    files: performance.getEntriesByType('resource').map((e) => ({ url: e.name, end: e.responseEnd }))
+      .concat([{ url: location.href, end: performance.getEntriesByType('navigation')[0].responseEnd }]),
+  }));
   await context.close();
-  const all = [...new Set(urls.map((u) => new URL(u).pathname.replace(/^\//, '') || 'index.html'))];
-  // The lists of the other language and of the challenge come once the board is up.
-  const own = language === 'cz' ? 'data/cs_' : 'data/en_';
-  const files = all.filter((f) => !f.startsWith('data/') || f.startsWith(own));
-  const ahead = all.filter((f) => !files.includes(f));
-  let total = 0, totalBr = 0;
-  const rows = files.map((f) => {
-    const bytes = fs.readFileSync(path.join(SITE, f === '' ? 'index.html' : f));
-    const gz = zlib.gzipSync(bytes, { level: 6 }).length;
-    const br = zlib.brotliCompressSync(bytes).length;
-    total += gz;
-    totalBr += br;
-    return `    ${f.padEnd(28)} ${kb(bytes.length).padStart(9)} -> gzip ${kb(gz).padStart(9)}, brotli ${kb(br).padStart(9)}`;
+  return got;
+}
+
+const gzipped = (f) => zlib.gzipSync(fs.readFileSync(path.join(SITE, f)), { level: 6 }).length;
+const brotlied = (f) => zlib.brotliCompressSync(fs.readFileSync(path.join(SITE, f))).length;
+const fileOf = (url) => decodeURIComponent(new URL(url).pathname.replace(/^\//, '')) || 'index.html';
+
+// (a) the bytes that came before the first frame, (b) those before the day can be played
+// (the daily screen shown and taking keys), each file gzip-compressed as a server sends it.
+async function firstLoad(browser, language) {
+  const { stats, files } = await visitTimed(browser, language);
+  const seen = new Map();
+  for (const f of files) {
+    const name = fileOf(f.url);
+    if (!seen.has(name) || seen.get(name) > f.end) seen.set(name, f.end);
+  }
+  const sorted = [...seen].sort((x, y) => x[1] - y[1]);
+  const sum = (list, size) => list.reduce((n, [f]) => n + size(f), 0);
+  const first = sorted.filter(([, end]) => end <= stats.firstFrameAt);
+  const playable = sorted.filter(([, end]) => end <= stats.playableAt);
+  const rows = sorted.map(([f, end]) => {
+    const bytes = fs.statSync(path.join(SITE, f)).size;
+    const when = end <= stats.firstFrameAt ? 'a' : end <= stats.playableAt ? 'b' : '-';
+    return `    ${when} ${f.padEnd(28)} ${kb(bytes).padStart(9)} -> gzip ${kb(gzipped(f)).padStart(9)}, ` +
+      `brotli ${kb(brotlied(f)).padStart(9)}, in at ${end.toFixed(0).padStart(4)} ms`;
   });
-  rows.unshift(`  (brotli, where a server offers it: ${kb(totalBr)})`);
-  const aheadBytes = ahead.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(SITE, f)), { level: 6 }).length, 0);
-  rows.push(`    (then fetched ahead: ${ahead.join(', ')}: ${kb(aheadBytes)})`);
-  return { rows, total, firstFrame, startedAt };
+  return {
+    rows, stats, first: sum(first, gzipped), playable: sum(playable, gzipped),
+    firstBr: sum(first, brotlied), playableBr: sum(playable, brotlied),
+  };
 }
 
 async function reveal(browser) {
@@ -97,11 +115,16 @@ try {
   for (const language of ['cz', 'en']) {
     const loads = [];
     for (let i = 0; i < RUNS; ++i) loads.push(await firstLoad(browser, language));
-    console.log(`first load, ${language === 'cz' ? 'Czech' : 'English'}: ${kb(loads[0].total)} gzip`);
-    console.log(loads[0].rows.join('\n'));
-    console.log(`  navigation to first frame: median ${median(loads.map((l) => l.firstFrame)).toFixed(0)} ms ` +
-      `(${loads.map((l) => l.firstFrame.toFixed(0)).join(', ')}); the files were in and the game ` +
-      `started at ${median(loads.map((l) => l.startedAt)).toFixed(0)} ms`);
+    const l = loads[0];
+    console.log(`first load, ${language === 'cz' ? 'Czech' : 'English'}: (a) before the first frame ` +
+      `${kb(l.first)} gzip (brotli ${kb(l.firstBr)}); (b) before the day can be played ` +
+      `${kb(l.playable)} gzip (brotli ${kb(l.playableBr)})`);
+    console.log('  files (a: in before the first frame, b: before the day is playable, -: after)');
+    console.log(l.rows.join('\n'));
+    const ms = (key) => `median ${median(loads.map((x) => x.stats[key])).toFixed(0)} ms ` +
+      `(${loads.map((x) => x.stats[key].toFixed(0)).join(', ')})`;
+    console.log(`  navigation to first frame: ${ms('firstFrameAt')}; to the day playable: ${ms('playableAt')}`);
+    console.log(`  the game started at ${ms('startedAt')}, its start-up took ${ms('startTook')}`);
   }
   const times = await reveal(browser);
   const moving = times.filter((t) => t > 0);

@@ -33,7 +33,11 @@ export async function phone(browser, { locale = 'cs-CZ', fixedTime = DAY } = {})
   if (fixedTime) await context.clock.setFixedTime(fixedTime);
   const page = await context.newPage();
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  // The game's page names its icon; a favicon.ico the browser asks for belongs to another page
+  // a test opened (the one before the game).
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location().url || '')) errors.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(e.message));
   return { context, page, errors };
 }

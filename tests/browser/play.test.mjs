@@ -177,6 +177,47 @@ test('after the first visit the game starts and plays with the network cut', asy
   await context.close();
 });
 
+// The menu's layout comes after the day's first frame; here it is held back on the wire, and
+// the menu still opens at the first tap.
+test('a screen whose layout has not arrived yet opens when the player asks for it', async () => {
+  const { context, page, errors } = await phone(browser);
+  let held = 0;
+  await page.route(/layouts\/menu\.json$/, (route) => {
+    if (held++ === 0) return;  // the page's own fetch ahead never answers
+    return route.continue();
+  });
+  await start(page);
+  await q(page, 'call CloseHelp');
+  await tap(page, 'MenuButton');
+  await until('the side menu', async () => {
+    const [x, y, w, h] = (await q(page, 'rect ChallengeRow')).split(',').map(Number);
+    return (await q(page, `hit ${x + w / 2} ${y + h / 2}`)).endsWith('ChallengeRow');
+  });
+  await new Promise((r) => setTimeout(r, 500));
+  await tap(page, 'ChallengeRow');
+  await until('the menu screen', async () => (await q(page, 'screen')) === '0');
+  assert.ok(held >= 2, `menu.json asked for ${held} times`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the packed word lists reach the game as the very text of the lists', async () => {
+  const { context, page } = await phone(browser);
+  await start(page);
+  const differ = await page.evaluate(async () => {
+    const out = [];
+    for (const path of Object.keys(window.kvelmo.files.packed)) {
+      const game = await window.kvelmo.file(path);
+      const plain = new Uint8Array(await (await fetch(path)).arrayBuffer());
+      if (game.length !== plain.length || game.some((b, i) => b !== plain[i])) out.push(path);
+    }
+    return { out, packed: Object.keys(window.kvelmo.files.packed).length };
+  });
+  assert.ok(differ.packed >= 3, `${differ.packed} lists packed`);
+  assert.deepEqual(differ.out, []);
+  await context.close();
+});
+
 test('the calendar opens and a past day is played', async () => {
   const { context, page, errors } = await phone(browser);
   await start(page);

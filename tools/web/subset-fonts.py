@@ -2,19 +2,28 @@
 """Cuts the three fonts the painter draws with down to the glyphs the game can show: every
 character of the layouts, the word lists and the game's own strings, plus printable ASCII.
     tools/web/subset-fonts.py SOURCE_DIR OUT_DIR
-Reads the installed font packages (fonts-dejavu-core, fonts-font-awesome); runs pyftsubset."""
+Reads the installed font packages (fonts-dejavu-core, fonts-font-awesome); runs pyftsubset.
+Only what the painter reads stays: the outlines, the metrics and the plain kerning table (as
+the desktop draws them from the installed fonts), not the tables for shaping and hinting. The
+DejaVu licence, which fills half of each font's name table, sits beside them as a file."""
 import glob
 import json
 import os
+import shutil
 import subprocess
 import sys
 import unicodedata
 
+# The names kept: the copyright notice, the family, style, full name, version and PostScript
+# name (Font Awesome's names are short: all of them).
+DEJAVU_NAMES = "0,1,2,3,4,5,6"
 FONTS = [
-    ("DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-    ("DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
-    ("fontawesome-webfont.ttf", "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf"),
+    ("DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", DEJAVU_NAMES),
+    ("DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", DEJAVU_NAMES),
+    ("fontawesome-webfont.ttf", "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf",
+     "*"),
 ]
+DEJAVU_LICENSE = ("DejaVu-LICENSE.txt", "/usr/share/doc/fonts-dejavu-core/copyright")
 
 
 def strings(value):
@@ -51,14 +60,17 @@ def main():
     src, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
     codes = ",".join("U+%04X" % ord(c) for c in characters(src))
-    for name, installed in FONTS:
+    for name, installed, names in FONTS + [DEJAVU_LICENSE + (None,)]:
         if not os.path.exists(installed):
             sys.exit("subset-fonts: %s is missing (Debian packages fonts-dejavu-core and "
                      "fonts-font-awesome)" % installed)
+        if names is None:
+            shutil.copyfile(installed, os.path.join(out, name))
+            continue
         subprocess.run(["pyftsubset", installed, "--unicodes=" + codes,
-                        "--output-file=" + os.path.join(out, name), "--layout-features=kern",
-                        "--no-hinting", "--desubroutinize", "--name-IDs=*", "--notdef-outline",
-                        "--drop-tables+=FFTM"],
+                        "--output-file=" + os.path.join(out, name), "--legacy-kern",
+                        "--no-hinting", "--desubroutinize", "--name-IDs=" + names,
+                        "--notdef-outline", "--drop-tables+=FFTM,GDEF,GPOS,GSUB,MATH"],
                        check=True)
 
 

@@ -7,13 +7,14 @@
   var message = document.getElementById('message');
   var context = canvas.getContext('2d', { alpha: false });
 
-  // The screens of the game's list and the painter's fonts; word lists come when asked for.
-  var boot = [
-    'layouts/start.json', 'layouts/daily.json', 'layouts/menu.json', 'layouts/challenge.json',
-    'fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf', 'fonts/fontawesome-webfont.ttf',
-  ];
+  // The site's files by when the page needs them (written in when the site is built): the
+  // first frame's, the daily screen's, each language's lists, and the rest; some lists come
+  // packed and are unpacked here to the very text the game reads.
+  var FILES = @FILES@;
 
-  var stats = { frames: 0, ticks: 0, firstFrameAt: null, startedAt: null };
+  // firstFrameAt: the first picture on the canvas; playableAt: the first of the daily screen,
+  // which takes keys from then on (both from navigation, as performance.now() counts).
+  var stats = { frames: 0, ticks: 0, firstFrameAt: null, startedAt: null, startTook: null, playableAt: null };
   var started = false, failed = false, touched = false;
   var raf = 0, timer = 0, last = 0, unit = 1;
 
@@ -23,8 +24,67 @@
       return r.arrayBuffer();
     }).then(function (b) { return new Uint8Array(b); });
   }
-  var booting = Promise.all(boot.map(function (p) {
-    return bytesOf(p).then(function (b) { return [p, b]; });
+
+  // A packed list: its alphabet, the length of its words, then each word as the count of
+  // characters it shares with the one before (a digit) and its other characters as indices
+  // ("A" + i). Written straight into UTF-8 bytes: the Czech guess list has 27 000 words.
+  function unpack(bytes) {
+    var a = bytes.indexOf(10), b = a < 0 ? -1 : bytes.indexOf(10, a + 1);
+    if (b < 0) throw new Error('not a packed list');
+    var text = new TextDecoder(), utf8 = new TextEncoder();
+    var letters = Array.from(text.decode(bytes.subarray(0, a))).map(function (c) { return utf8.encode(c); });
+    var size = Number(text.decode(bytes.subarray(a + 1, b)));
+    if (!size) return bytes.slice(b + 1);
+    var out = new Uint8Array((bytes.length - b) * (4 * size + 1)), n = 0;
+    var word = new Array(size);
+    for (var i = b + 1; i < bytes.length;) {
+      var k = bytes[i++] - 48;
+      if (!(k >= 0 && k <= size)) throw new Error('a broken packed list');
+      if (n) out[n++] = 32;
+      for (var j = 0; j < size; ++j) {
+        if (j >= k) {
+          word[j] = letters[bytes[i++] - 65];
+          if (word[j] === undefined) throw new Error('a broken packed list');
+        }
+        var c = word[j];
+        for (var m = 0; m < c.length; ++m) out[n++] = c[m];
+      }
+    }
+    return out.slice(0, n);
+  }
+
+  // Each file is fetched once, whoever asks first; a failed fetch may be tried again.
+  var fetching = {};
+  function get(path) {
+    if (!fetching[path]) {
+      var packed = FILES.packed[path];
+      fetching[path] = (packed ? bytesOf(packed).then(unpack).catch(function () {
+        return bytesOf(path);
+      }) : bytesOf(path)).catch(function (e) {
+        delete fetching[path];
+        throw e;
+      });
+    }
+    return fetching[path];
+  }
+
+  // What the game asks for goes in as it arrives, once.
+  var given = {};
+  function give(path, bytes) {
+    if (given[path]) return;
+    given[path] = true;
+    put(path, bytes);
+    wake();
+  }
+  // The culture's decimal separator: the browser's number formatting loads its locale data on
+  // first use (tens of milliseconds), so it is asked now, while the module is on its way.
+  var decimal = '.';
+  try {
+    decimal = (1.5).toLocaleString(navigator.language).indexOf(',') >= 0 ? ',' : '.';
+  } catch (e) {}
+
+  var booting = Promise.all(FILES.first.map(function (p) {
+    return get(p).then(function (b) { return [p, b]; });
   }));
 
   function put(path, bytes) {
@@ -73,6 +133,7 @@
     context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
     stats.frames++;
     if (stats.firstFrameAt === null) stats.firstFrameAt = performance.now();
+    if (stats.playableAt === null && Module._kv_screen() === 1) stats.playableAt = performance.now();
   }
 
   function size() {
@@ -142,9 +203,8 @@
 
   var tries = {};
   function fetchAhead(path) {
-    bytesOf(path).then(function (b) {
-      put(path, b);
-      wake();
+    get(path).then(function (b) {
+      give(path, b);
     }, function (e) {
       tries[path] = (tries[path] || 0) + 1;
       if (tries[path] < 4) setTimeout(function () { fetchAhead(path); }, 500 * tries[path]);
@@ -232,16 +292,24 @@
 
   function start(files) {
     files.forEach(function (f) { put(f[0], f[1]); });
+    var list = '';
+    Object.keys(FILES).forEach(function (group) {
+      if (Array.isArray(FILES[group])) FILES[group].forEach(function (p) { list += group + ' ' + p + '\n'; });
+    });
+    put('files.txt', new TextEncoder().encode(list));
     var s = size();
     stats.startedAt = performance.now();
-    if (!Module._kv_start(s[0], s[1], s[2])) {
+    var ok = Module._kv_start(s[0], s[1], s[2]);
+    stats.startTook = performance.now() - stats.startedAt;
+    if (!ok) {
       fail('Hra se nemohla spustit · The game could not start');
       return;
     }
     started = true;
     history.pushState({ kvelmo: true }, '');
     challenge();
-    wake();
+    // The first frame now, not at the next animation frame: nothing else is on the canvas yet.
+    tick();
     // Once the game runs, the service worker keeps every file for the next visit offline.
     if ('serviceWorker' in navigator) {
       var hadController = !!navigator.serviceWorker.controller;
@@ -271,6 +339,7 @@
     kvKeepAwake: keepAwake,
     kvLeave: leave,
     kvFetchAhead: fetchAhead,
+    kvDecimal: decimal,
   };
 
   // For tests and for anyone debugging: the driver's query commands, and the loop's counts.
@@ -282,6 +351,9 @@
       return out;
     },
     get started() { return started; },
+    // The site's files by group, and a file's bytes as the game gets them (unpacked).
+    files: FILES,
+    file: get,
     get failed() { return failed; },
     stats: stats,
   };
