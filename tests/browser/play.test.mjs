@@ -334,3 +334,42 @@ test("the back gesture is the game's back key: on the daily screen it leaves the
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Chromium on Linux has no Web Share API: a stand-in records what the page hands it. A code
+// goes to the share sheet; when the sheet refuses, it goes to the clipboard instead.
+test('a challenge code goes to the share sheet, or to the clipboard when the sheet refuses', async () => {
+  const { context, page, errors } = await phone(browser);
+  await context.addInitScript(() => {
+    window.__shared = [];
+    window.__refuse = false;
+    Object.defineProperty(navigator, 'share', {
+      configurable: true,
+      value: (data) => {
+        window.__shared.push(data);
+        return window.__refuse ? Promise.reject(new DOMException('no', 'NotAllowedError')) : Promise.resolve();
+      },
+    });
+  });
+  await start(page);
+  await q(page, 'call CloseHelp');
+  await q(page, 'call GoToMenu');
+  await until('the menu', async () => (await q(page, 'screen')) === '0');
+  await tap(page, 'Create');
+  await until('a code made', async () => (await q(page, 'field shareCode')) !== '');
+  const code = await q(page, 'field shareCode');
+  await page.evaluate(() => navigator.clipboard.writeText('before'));
+  await tap(page, 'Share');
+  const shared = await until('the share sheet', () => page.evaluate(() => window.__shared[0] || null));
+  assert.deepEqual(shared, { text: code });
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'before');
+
+  await page.evaluate(() => { window.__refuse = true; });
+  await tap(page, 'Share');
+  assert.equal(await until('the clipboard', async () => {
+    const t = await page.evaluate(() => navigator.clipboard.readText());
+    return t !== 'before' && t;
+  }), code);
+  assert.equal(await page.evaluate(() => window.__shared.length), 2);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
