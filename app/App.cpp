@@ -205,6 +205,13 @@ void App::frame(double dt) {
     finishLoad();
 }
 
+double App::frameBeforeDue(double dt) {
+    const double before = nextDue() - 1e-6;
+    if (before <= 0 || before >= dt) return 0;
+    frame(before);
+    return before;
+}
+
 void App::finishLoad() {
     if (!pending_) return;
     int n = *pending_;

@@ -62,6 +62,12 @@ class App : public Navigator {
     // Seconds until the live screen's next timed call or routine is due, or a negative number
     // when nothing waits (for a loop that sleeps).
     double nextDue() const;
+    // For loops that sleep until the next change and so run long frames: when a timed call
+    // falls inside the next `dt` seconds, runs a frame up to just before it and returns its
+    // length (else 0, and runs nothing). The loop then runs the rest with the input that
+    // came at its end, so what runs after the call sees the time since the call, not since
+    // a wake-up a second before, and a countdown the call sets does not lose a second.
+    double frameBeforeDue(double dt);
     Platform& platform() { return platform_; }
 
     static std::string layoutFor(int n);

@@ -188,7 +188,7 @@ class Loop {
         double start = seconds(), last = start;
         bool exposed = true;
         bool wasMoving = false;  // an animation ran last frame: draw once more, at its end
-        double dueAt = -1, tickFrom = -1;  // when the next timed call is due; the last one ran
+        double tickFrom = -1;    // when the last timed call ran
         // For the idle benchmark: how often the loop wakes and how often that showed a change,
         // kept in a file as it goes.
         const char* wakesFile = std::getenv("KVELMO_COUNT_WAKES");
@@ -199,15 +199,20 @@ class Loop {
                     std::fprintf(f, "%ld %ld\n", wakes++, shown_);
                     std::fclose(f);
                 }
+            double now = seconds();
+            // The time up to a timed call inside this wake-up's frame first (see
+            // frameBeforeDue); the input came at its end, so it goes with the rest.
+            if (const double early = app_.frameBeforeDue(now - last); early > 0) {
+                tickFrom = last + early;
+                last += early;
+            }
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) return 0;
                 if (e.type == SDL_WINDOWEVENT) exposed = true;
                 handle(e);
             }
-            double now = seconds();
             app_.frame(now - last);
-            if (dueAt >= 0 && now >= dueAt - 0.0005) tickFrom = now;
             last = now;
             reminder_.poll();
             // The form and the banner are the services' own: they change without the screen.
@@ -248,9 +253,11 @@ class Loop {
                 double tick = untilNextSecond();
                 if (tickFrom >= 0) tick = 1.002 - std::fmod(seconds() - tickFrom, 1.0);
                 wait = due >= 0 ? std::min(due, tick) : tick;
-                // A call due a few milliseconds from a tick runs with it: one wake-up for both.
-                if (due >= 0 && std::fabs(due - tick) < 0.01) wait = std::max(due, tick);
-                dueAt = due >= 0 ? seconds() + due : -1;
+                // A call due a few milliseconds from a tick runs with it: one wake-up for both,
+                // at the call's time. Held back to the tick, each call would run a little later
+                // than the last, and the countdown, which counts from it, with it, until the
+                // two came too far apart and woke the loop twice.
+                if (due >= 0 && std::fabs(due - tick) < 0.01) wait = due;
                 if (!options_.screenshot.empty())
                     wait = std::min(wait, start + options_.after - seconds());
             }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Scripts/Spawner.h"
 #include "app/Rig.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/SdlPlatform.h"
@@ -388,8 +389,43 @@ TEST(DesktopPainter, UnreadableFontsAreFontErrors) {
     EXPECT_NO_THROW(Painter({good, good, good}));
 }
 
+// The installed fonts are mapped rather than read; what cannot be mapped comes back empty, so
+// the painter reports it as a font it cannot read.
+TEST(DesktopPainter, FontFilesAreMappedAndDrawLikeTheirBytes) {
+    const char* font = Painter::kFontFiles[0].path;
+    const std::string base = ::testing::TempDir() + "kvelmo_font_map";
+    const std::string emptyFile = base + "_empty.ttf";
+    std::fclose(std::fopen(emptyFile.c_str(), "wb"));
+    const std::pair<const char*, std::string> missing[] = {
+        {"no such file", base + "_none.ttf"}, {"a directory", "/"}, {"an empty file", emptyFile}};
+    for (const auto& [what, path] : missing) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(paint::FontBytes::map(path.c_str()).empty());
+    }
+    std::remove(emptyFile.c_str());
+
+    std::vector<unsigned char> bytes;
+    std::FILE* f = std::fopen(font, "rb");
+    ASSERT_NE(f, nullptr);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    paint::FontBytes mapped = paint::FontBytes::map(font);
+    ASSERT_EQ(mapped.bytes().size(), bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), mapped.bytes().begin()));
+    // Its pages are let go once it is checked and read again as glyphs are drawn.
+    const paint::Font fromFile(std::move(mapped), "mapped"), inMemory(bytes, "read");
+    for (char32_t c : {U'A', U'č', U'8'}) {
+        const auto a = fromFile.render(fromFile.glyph(c), 40, 0.25f);
+        const auto b = inMemory.render(inMemory.glyph(c), 40, 0.25f);
+        EXPECT_GT(a.width, 0);
+        EXPECT_EQ(a.coverage, b.coverage);
+    }
+}
+
 // A painter that draws each frame again only where it changed shows what a painter that
-// draws it whole shows, through typing, a press, a row that flips and a panel that opens.
+// draws it whole shows, through typing, a press, a row that flips, a panel that opens and the
+// calendar.
 TEST(DesktopPainter, FramesDrawnWhereTheyChangedMatchWholeFrames) {
     Rig rig;
     rig.device.setSize(360, 640);
@@ -441,7 +477,19 @@ TEST(DesktopPainter, FramesDrawnWhereTheyChangedMatchWholeFrames) {
     ASSERT_NE(stats, nullptr);
     rig.app.press(*stats);
     step(30);
-    EXPECT_GT(checked, 30);
+    rig.app.call("CloseStats");
+    step(20);
+    // A long list that scrolls, most of it out of sight, and a year turned back.
+    rig.app.call("OpenCalendar");
+    step(60);
+    Spawner* grid = nullptr;
+    rig.app.screen()->forEach([&](Object& o) {
+        if (!grid) grid = o.script<Spawner>();
+    });
+    ASSERT_NE(grid, nullptr);
+    grid->PrevWords();
+    step(30);
+    EXPECT_GT(checked, 60);
     // Nothing moves: nothing is drawn again.
     rig.app.layout();
     live.paint(*rig.app.screen(), 360, 640);

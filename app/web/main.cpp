@@ -203,8 +203,10 @@ class WebGame {
         // are here, so the daily screen never reads one over a blocking request.
         const bool waiting = app_.currentScreen() == kStartScreen && !listsHere();
         if (!waiting) {
+            // The page sleeps a second at a time when nothing moves, as the window does.
+            const double early = app_.frameBeforeDue(dt);
             device_.setBack(std::exchange(back_, false));
-            app_.frame(dt);
+            app_.frame(dt - early);
             device_.setBack(false);
             if (app_.currentScreen() != pressScreen_) gesture_.cancel();
             followCode();

@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The library's own code is compiled here once; as a system header its warnings stay its own.
 #define STBTT_STATIC
@@ -17,12 +23,61 @@ struct Font::Info {
     stbtt_fontinfo font{};
 };
 
+FontBytes::FontBytes(std::vector<unsigned char> bytes) : owned_(std::move(bytes)) {}
+
+FontBytes FontBytes::map(const char* path) {
+    FontBytes out;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+            out.mapped_ = at;
+            out.mappedSize_ = size;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+FontBytes::~FontBytes() {
+    if (mapped_) ::munmap(mapped_, mappedSize_);
+}
+
+FontBytes::FontBytes(FontBytes&& o) noexcept
+    : owned_(std::move(o.owned_)),
+      mapped_(std::exchange(o.mapped_, nullptr)),
+      mappedSize_(std::exchange(o.mappedSize_, 0)) {}
+
+FontBytes& FontBytes::operator=(FontBytes&& o) noexcept {
+    if (this != &o) {
+        if (mapped_) ::munmap(mapped_, mappedSize_);
+        owned_ = std::move(o.owned_);
+        mapped_ = std::exchange(o.mapped_, nullptr);
+        mappedSize_ = std::exchange(o.mappedSize_, 0);
+    }
+    return *this;
+}
+
+std::span<const unsigned char> FontBytes::bytes() const {
+    if (mapped_) return {static_cast<const unsigned char*>(mapped_), mappedSize_};
+    return {owned_.data(), owned_.size()};
+}
+
+void FontBytes::release() const {
+    if (mapped_) ::madvise(mapped_, mappedSize_, MADV_DONTNEED);
+}
+
 namespace {
 
-std::uint32_t u16(const std::vector<unsigned char>& b, std::size_t at) {
+using Bytes = std::span<const unsigned char>;
+
+std::uint32_t u16(Bytes b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at] << 8 | b[at + 1]);
 }
-std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
+std::uint32_t u32(Bytes b, std::size_t at) {
     return u16(b, at) << 16 | u16(b, at + 2);
 }
 
@@ -32,8 +87,8 @@ struct Table {
 
 // The library trusts every offset in the file; these are the ones it follows before any glyph
 // is drawn, checked against the bytes there are, so a wrong or cut file is refused instead.
-bool tablesInBounds(const std::vector<unsigned char>& b, std::size_t start, Table& loca,
-                    Table& glyf, Table& hmtx, Table& kern) {
+bool tablesInBounds(Bytes b, std::size_t start, Table& loca, Table& glyf, Table& hmtx,
+                    Table& kern) {
     const std::size_t size = b.size();
     if (start + 12 > size) return false;
     const std::size_t count = u16(b, start + 4);
@@ -53,8 +108,7 @@ bool tablesInBounds(const std::vector<unsigned char>& b, std::size_t start, Tabl
 
 // A glyph made of other glyphs is drawn by drawing those, and the library follows them
 // without a limit: a font whose glyphs refer to themselves, or nest too deep, is refused.
-bool compositesEnd(const std::vector<unsigned char>& b, const Table& glyf,
-                   const std::vector<std::size_t>& starts) {
+bool compositesEnd(Bytes b, const Table& glyf, const std::vector<std::size_t>& starts) {
     const std::size_t count = starts.size() - 1;
     std::vector<std::vector<std::size_t>> parts(count);
     for (std::size_t g = 0; g < count; ++g) {
@@ -93,19 +147,25 @@ bool compositesEnd(const std::vector<unsigned char>& b, const Table& glyf,
 
 }  // namespace
 
-Font::Font(std::vector<unsigned char> bytes, const std::string& name)
+Font::Font(FontBytes bytes, const std::string& name)
     : bytes_(std::move(bytes)), info_(std::make_unique<Info>()) {
+    check(name);
+    // The checks read every glyph's header; drawing reads far fewer.
+    bytes_.release();
+}
+
+void Font::check(const std::string& name) {
     const auto bad = [&name] {
         return std::runtime_error(name + " is not a font that can be read");
     };
-    if (bytes_.size() < 12 || stbtt_GetNumberOfFonts(bytes_.data()) < 1) throw bad();
-    const int start = stbtt_GetFontOffsetForIndex(bytes_.data(), 0);
+    const Bytes b = bytes_.bytes();
+    if (b.size() < 12 || stbtt_GetNumberOfFonts(b.data()) < 1) throw bad();
+    const int start = stbtt_GetFontOffsetForIndex(b.data(), 0);
     Table loca, glyf, hmtx, kern;
-    if (start < 0 ||
-        !tablesInBounds(bytes_, static_cast<std::size_t>(start), loca, glyf, hmtx, kern))
+    if (start < 0 || !tablesInBounds(b, static_cast<std::size_t>(start), loca, glyf, hmtx, kern))
         throw bad();
     stbtt_fontinfo& f = info_->font;
-    if (!stbtt_InitFont(&f, bytes_.data(), start) || f.numGlyphs <= 0) throw bad();
+    if (!stbtt_InitFont(&f, b.data(), start) || f.numGlyphs <= 0) throw bad();
     const auto glyphs = static_cast<std::size_t>(f.numGlyphs);
     // Outlines: every glyph's place in the glyph table lies inside it.
     if (f.glyf) {
@@ -114,29 +174,29 @@ Font::Font(std::vector<unsigned char> bytes, const std::string& name)
         std::vector<std::size_t> starts;
         for (std::size_t g = 0; g <= glyphs; ++g) {
             std::size_t at = loca.offset + g * step;
-            std::size_t off = step == 2 ? u16(bytes_, at) * 2 : u32(bytes_, at);
+            std::size_t off = step == 2 ? u16(b, at) * 2 : u32(b, at);
             if (off > glyf.length || (!starts.empty() && off < starts.back())) throw bad();
             starts.push_back(off);
         }
-        if (!compositesEnd(bytes_, glyf, starts)) throw bad();
+        if (!compositesEnd(b, glyf, starts)) throw bad();
     } else if (!f.cff.data) {
         throw bad();
     }
-    const std::size_t longMetrics = u16(bytes_, static_cast<std::size_t>(f.hhea) + 34);
+    const std::size_t longMetrics = u16(b, static_cast<std::size_t>(f.hhea) + 34);
     if (longMetrics == 0 || longMetrics > glyphs ||
         hmtx.length < longMetrics * 4 + (glyphs - longMetrics) * 2)
         throw bad();
     // The character map that the library chose, whole.
     const auto map = static_cast<std::size_t>(f.index_map);
-    if (map + 8 > bytes_.size()) throw bad();
-    const std::uint32_t format = u16(bytes_, map);
-    const std::size_t mapLength = format >= 8 ? u32(bytes_, map + 4) : u16(bytes_, map + 2);
-    if (mapLength > bytes_.size() - map) throw bad();
+    if (map + 8 > b.size()) throw bad();
+    const std::uint32_t format = u16(b, map);
+    const std::size_t mapLength = format >= 8 ? u32(b, map + 4) : u16(b, map + 2);
+    if (mapLength > b.size() - map) throw bad();
     // Kerning comes from the plain pair table alone, checked here; the positioning table's
     // nested offsets are left unread.
     f.gpos = 0;
     if (f.kern) {
-        if (kern.length < 18 || kern.length < 18 + u16(bytes_, kern.offset + 10) * 6) f.kern = 0;
+        if (kern.length < 18 || kern.length < 18 + u16(b, kern.offset + 10) * 6) f.kern = 0;
     }
     glyphs_ = f.numGlyphs;
 }

@@ -1,12 +1,40 @@
 #pragma once
 // One font face read from its file's bytes (stb_truetype): glyphs, advances and kerning at a
 // pixel size, and the coverage of a glyph as 8-bit alpha.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace kv::paint {
+
+// The bytes of a font file: handed over in memory, or the file mapped read-only, so that only
+// the pages that glyphs are drawn from take memory.
+class FontBytes {
+  public:
+    FontBytes() = default;
+    explicit FontBytes(std::vector<unsigned char> bytes);
+    // The file mapped; empty when it cannot be opened, read or mapped, or holds nothing.
+    static FontBytes map(const char* path);
+    ~FontBytes();
+    FontBytes(FontBytes&& o) noexcept;
+    FontBytes& operator=(FontBytes&& o) noexcept;
+    FontBytes(const FontBytes&) = delete;
+    FontBytes& operator=(const FontBytes&) = delete;
+
+    std::span<const unsigned char> bytes() const;
+    bool empty() const { return bytes().empty(); }
+    // The pages read so far need not stay in memory: a mapped file reads them again when they
+    // are next used.
+    void release() const;
+
+  private:
+    std::vector<unsigned char> owned_;
+    void* mapped_ = nullptr;
+    std::size_t mappedSize_ = 0;
+};
 
 struct GlyphBitmap {
     int x0 = 0, y0 = 0;  // from the pen position on the baseline
@@ -23,7 +51,9 @@ class Font {
   public:
     // Throws std::runtime_error when the bytes are not a font this can read; `name` goes in
     // the message.
-    Font(std::vector<unsigned char> bytes, const std::string& name);
+    Font(FontBytes bytes, const std::string& name);
+    Font(std::vector<unsigned char> bytes, const std::string& name)
+        : Font(FontBytes(std::move(bytes)), name) {}
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -40,7 +70,9 @@ class Font {
 
   private:
     struct Info;
-    std::vector<unsigned char> bytes_;
+    // Throws std::runtime_error unless the bytes are a font whose offsets all hold.
+    void check(const std::string& name);
+    FontBytes bytes_;
     std::unique_ptr<Info> info_;
     int glyphs_ = 0;
 };

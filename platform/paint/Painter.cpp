@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -40,6 +41,18 @@ std::uint8_t* pixelAt(paint::Image& s, int x, int y) {
 // A run of n pixels of one opaque colour.
 void fillSolid(std::uint8_t* p, int n, const std::uint8_t px[4]) {
     if (n <= 0) return;
+    // Most runs are a cell's, a tile's or a key's row: two pixels a store cost less there than
+    // the calls below.
+    if (n <= 128) {
+        std::uint8_t two[8];
+        std::memcpy(two, px, 4);
+        std::memcpy(two + 4, px, 4);
+        int i = 0;
+        for (; i + 2 <= n; i += 2)
+            std::memcpy(p + i * 4, two, 8);
+        if (i < n) std::memcpy(p + i * 4, px, 4);
+        return;
+    }
     std::memcpy(p, px, 4);
     // Doubling copies: a few memcpy calls for a whole row.
     std::size_t done = 4, total = static_cast<std::size_t>(n) * 4;
@@ -77,17 +90,20 @@ float fullHalfWidth(float dy, float hw, float hh, float r) {
     return hw - r + std::sqrt(rr * rr - qy * qy);
 }
 
-void blend(std::uint8_t* p, const std::uint8_t rgb[3], int a) {
-    int na = 255 - a;
-    p[0] = static_cast<std::uint8_t>((rgb[0] * a + p[0] * na + 127) / 255);
-    p[1] = static_cast<std::uint8_t>((rgb[1] * a + p[1] * na + 127) / 255);
-    p[2] = static_cast<std::uint8_t>((rgb[2] * a + p[2] * na + 127) / 255);
-    p[3] = static_cast<std::uint8_t>(a + (p[3] * na + 127) / 255);
-}
-
 // x / 255 rounded down, exact for x < 65535, in operations that vectorise on 16-bit lanes.
 inline std::uint16_t div255(std::uint16_t x) {
     return static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8);
+}
+
+// (c * a + p * (255 - a) + 127) / 255 for each colour, a + (p * (255 - a) + 127) / 255 for the
+// alpha; the sums stay under 65535, where div255 is exact.
+void blend(std::uint8_t* p, const std::uint8_t rgb[3], int a) {
+    const auto na = static_cast<std::uint16_t>(255 - a);
+    const auto ua = static_cast<std::uint16_t>(a);
+    for (int k = 0; k < 3; ++k)
+        p[k] = static_cast<std::uint8_t>(
+            div255(static_cast<std::uint16_t>(rgb[k] * ua + p[k] * na + 127)));
+    p[3] = static_cast<std::uint8_t>(a + div255(static_cast<std::uint16_t>(p[3] * na + 127)));
 }
 
 // A run of n pixels under one colour at opacity a: the same sums as blend(), four pixels at a
@@ -136,6 +152,18 @@ void fillShape(paint::Image& s, const IRect& clip, const Rect& r, float radius, 
         int fullA, fullB, holeA, holeB;
         span(hole ? -1 : fullHalfWidth(dy, hw, hh, radius), fullA, fullB);
         span(hole ? fullHalfWidth(dy, ihw, ihh, ir) : -1, holeA, holeB);
+        // Where the nearest edge is the top or the bottom one (of both shapes, for an outline),
+        // coverage() takes the row's distance alone, so it is the same along the row: such
+        // pixels are blended as one run. The test is coverage()'s own choice of branch.
+        const float flatOuter = std::min(dy - (hh - radius), 0.0f);
+        const float flatInner = std::min(dy - (ihh - ir), 0.0f);
+        auto flat = [&](int px) {
+            float dx = std::fabs(static_cast<float>(px) + 0.5f - cx);
+            return dx - (hw - radius) <= flatOuter && (!hole || dx - (ihw - ir) <= flatInner);
+        };
+        auto special = [&](int px) {
+            return (px >= holeA && px <= holeB) || (px >= fullA && px <= fullB);
+        };
         for (int px = box.x0; px < box.x1; ++px) {
             if (px >= holeA && px <= holeB) {
                 px = holeB;
@@ -157,7 +185,18 @@ void fillShape(paint::Image& s, const IRect& clip, const Rect& r, float radius, 
             if (hole) cov -= coverage(dx, dy, ihw, ihh, ir);
             // Rounded half up, as lround does for these non-negative values, without its call.
             int pa = static_cast<int>(cov * static_cast<float>(a8) + 0.5f);
-            if (pa > 0) blend(p, rgb, pa);
+            int end = px;
+            if (flat(px))
+                while (end + 1 < box.x1 && !special(end + 1) && flat(end + 1))
+                    ++end;
+            if (end == px) {
+                if (pa > 0) blend(p, rgb, pa);
+            } else if (pa >= 255) {
+                fillSolid(p, end - px + 1, solid);
+            } else if (pa > 0) {
+                blendSpan(p, end - px + 1, rgb, pa);
+            }
+            px = end;
         }
     }
 }
@@ -388,22 +427,10 @@ struct Painter::Draw {
 
 namespace {
 
-std::vector<unsigned char> readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::vector<unsigned char> bytes;
-    if (!in) return bytes;
-    auto size = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
-    bytes.resize(size);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (!in) bytes.clear();
-    return bytes;
-}
-
-std::vector<std::vector<unsigned char>> installedFaces() {
-    std::vector<std::vector<unsigned char>> faces;
+std::vector<paint::FontBytes> installedFaces() {
+    std::vector<paint::FontBytes> faces;
     for (const auto& f : Painter::kFontFiles) {
-        faces.push_back(readFile(f.path));
+        faces.push_back(paint::FontBytes::map(f.path));
         if (faces.back().empty())
             throw FontError(std::string("cannot read the font ") + f.path +
                             ": install the Debian package " + f.package);
@@ -411,11 +438,20 @@ std::vector<std::vector<unsigned char>> installedFaces() {
     return faces;
 }
 
+std::vector<paint::FontBytes> held(std::vector<std::vector<unsigned char>> faces) {
+    std::vector<paint::FontBytes> out;
+    for (auto& f : faces)
+        out.emplace_back(std::move(f));
+    return out;
+}
+
 }  // namespace
 
 Painter::Painter() : Painter(installedFaces()) {}
 
-Painter::Painter(std::vector<std::vector<unsigned char>> faces) {
+Painter::Painter(std::vector<std::vector<unsigned char>> faces) : Painter(held(std::move(faces))) {}
+
+Painter::Painter(std::vector<paint::FontBytes> faces) {
     if (faces.size() != kFontFiles.size()) throw FontError("the painter needs three font faces");
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const FontFile& f = kFontFiles[i];
@@ -647,7 +683,15 @@ void Painter::paint(const Screen& screen, int w, int h) {
     if (frame_.width != w || frame_.height != h) {
         frame_.width = w;
         frame_.height = h;
-        frame_.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        // Copied from zeroed memory rather than made zero a byte at a time, which is what a
+        // build for size does (a call a byte, 10 MB on a phone's screen).
+        const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        const std::unique_ptr<std::uint8_t, void (*)(void*)> zeros(
+            static_cast<std::uint8_t*>(std::calloc(n, 1)), &std::free);
+        if (zeros)
+            frame_.pixels.assign(zeros.get(), zeros.get() + n);
+        else
+            frame_.pixels.assign(n, 0);
         shown_.clear();
         whole_ = true;
     }
@@ -697,9 +741,35 @@ void Painter::dropUnusedTexts() {
     }
 }
 
+namespace {
+
+int faceOf(const Text& t) {
+    return t.font == "icons" ? kIcons : (t.bold ? kSansBold : kSans);
+}
+
+int pixelSizeOf(const Text& t, float unit) {
+    return std::max(1, static_cast<int>(std::lround(t.size * unit)));
+}
+
+}  // namespace
+
+bool Painter::textOutside(const Text& t, const Rect& r, float unit, float squeeze,
+                          const IRect& clip) const {
+    // A run only shrinks from the size asked, and has at most a line for each character and
+    // one more; it is centred on its box. The rows of a long scrolled list that lie out of
+    // sight are not laid out at all then.
+    if (r.y < static_cast<float>(clip.y1) && r.y + r.h > static_cast<float>(clip.y0)) return false;
+    const paint::Font& f = *faces_[static_cast<std::size_t>(faceOf(t))];
+    const float most = static_cast<float>(f.metrics(pixelSizeOf(t, unit)).lineSkip) *
+                       static_cast<float>(t.value.size() + 1) * std::max(1.0f, squeeze);
+    const float mid = r.y + r.h / 2;
+    return mid + most / 2 + 2 < static_cast<float>(clip.y0) ||
+           mid - most / 2 - 2 > static_cast<float>(clip.y1);
+}
+
 const Painter::CachedText* Painter::textRun(const Text& t, const Rect& r, float unit) {
-    int face = t.font == "icons" ? kIcons : (t.bold ? kSansBold : kSans);
-    int px = std::max(1, static_cast<int>(std::lround(t.size * unit)));
+    int face = faceOf(t);
+    int px = pixelSizeOf(t, unit);
     int boxW = std::max(1, static_cast<int>(std::lround(r.w)));
     int boxH = std::max(1, static_cast<int>(std::lround(r.h)));
     return renderText(t, face, px, boxW, boxH);
@@ -762,11 +832,13 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
     Rec s{ops_};
     IRect groupArea;
     int groupA8 = 255;
+    std::size_t groupAt = 0;
     if (groupAlpha < 0.999f) {
         if (groupAlpha <= 0.002f) return;
         groupArea = intersect(pixelsOf(d.apply(boundsOf(o))), d.clip);
         if (groupArea.empty()) return;
         groupA8 = std::clamp(static_cast<int>(std::lround(groupAlpha * 255)), 0, 255);
+        groupAt = ops_.size();
         s.group(Op::Kind::GroupBegin, groupArea, groupA8);
     }
 
@@ -842,15 +914,18 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
     }
     if (o.text && !o.text->value.empty() && r.h >= 0.5f) {
         const Text& t = *o.text;
-        Text shown = t;
-        if (d.notice) shown.color = Color::bytes(0, 0, 0, 255);
-        if (parent.textColor) shown.color = *parent.textColor;
-        float a = shown.color.a * d.alpha;
+        // Only the colour differs from the text's own: the run is laid out from `t`.
+        Color color = t.color;
+        if (d.notice) color = Color::bytes(0, 0, 0, 255);
+        if (parent.textColor) color = *parent.textColor;
+        float a = color.a * d.alpha;
         // Rendered at the horizontal scale; a flip squeezes it to the vertical one.
         Rect flat = r;
         float squeeze = d.scaleY / d.scale;
         flat.h = r.h / squeeze;
-        const CachedText* ts = a > 0.002f ? textRun(shown, flat, unit) : nullptr;
+        const CachedText* ts = a > 0.002f && !textOutside(t, r, unit, squeeze, d.clip)
+                                   ? textRun(t, flat, unit)
+                                   : nullptr;
         if (ts) {
             int h = static_cast<int>(std::lround(static_cast<float>(ts->h) * squeeze));
             int x = 0, y = static_cast<int>(std::lround(r.y + (r.h - static_cast<float>(h)) / 2));
@@ -862,8 +937,7 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
                 x = static_cast<int>(std::lround(r.x + r.w)) - ts->w;
             else
                 x = static_cast<int>(std::lround(r.x + (r.w - static_cast<float>(ts->w)) / 2));
-            const std::uint8_t rgb[3] = {byteOf(shown.color.r), byteOf(shown.color.g),
-                                         byteOf(shown.color.b)};
+            const std::uint8_t rgb[3] = {byteOf(color.r), byteOf(color.g), byteOf(color.b)};
             if (h > 0) s.text(d.clip, *ts, x, y, h, rgb, byteOf(a));
         }
     }
@@ -874,7 +948,20 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
         for (const auto& c : o.children)
             drawObject(*c, inner, c.get() == oldFrame);
     }
-    if (!groupArea.empty()) s.group(Op::Kind::GroupEnd, groupArea, groupA8);
+    if (!groupArea.empty()) {
+        // Only what the subtree drew is blended: elsewhere the picture and what lay under it
+        // are the same pixels, and a scrolled list's hidden rows would make the area far larger.
+        IRect drawn;
+        for (std::size_t i = groupAt + 1; i < ops_.size(); ++i)
+            drawn = unite(drawn, ops_[i].bounds);
+        drawn = intersect(drawn, groupArea);
+        if (drawn.empty()) {
+            ops_.resize(groupAt);
+        } else {
+            ops_[groupAt].bounds = ops_[groupAt].clip = drawn;
+            s.group(Op::Kind::GroupEnd, drawn, groupA8);
+        }
+    }
 }
 
 void Painter::paintPicture(const std::uint8_t* rgba, int width, int height, PixelRect to) {
@@ -938,6 +1025,9 @@ void Painter::flush() const {
     pending_ = false;
     const IRect whole{0, 0, frame_.width, frame_.height};
     std::vector<IRect> rects;
+    // When the last frame's steps all begin this one (a panel opens over it), its pixels are
+    // what those steps draw: only the steps added are drawn over them.
+    std::size_t from = 0;
     if (whole_) {
         rects = {whole};
     } else {
@@ -948,6 +1038,7 @@ void Painter::flush() const {
             ++head;
         while (tail < least - head && shown_[n - 1 - tail] == ops_[m - 1 - tail])
             ++tail;
+        if (head == n) from = head;
         if (n == m) {
             for (std::size_t i = head; i < n - tail; ++i)
                 if (!(shown_[i] == ops_[i])) {
@@ -964,7 +1055,7 @@ void Painter::flush() const {
     whole_ = false;
     shown_ = ops_;
     for (const IRect& r : rects) {
-        replay(r);
+        replay(r, from);
         addRect(damage_, r, whole);
     }
     // The copies under a fading panel can be a whole frame each: none are kept once nothing
@@ -974,16 +1065,81 @@ void Painter::flush() const {
         under_.clear();
 }
 
-void Painter::replay(const IRect& area) const {
-    // A fill covers the whole frame: what came before it never shows.
-    std::size_t start = 0;
+namespace {
+
+// The pixels that an opaque shape surely paints in its own colour whatever lies under them:
+// those a pixel further in than its edge and its corners need. None for an outline.
+IRect solidPart(const Op& op) {
+    if (op.kind != Op::Kind::Shape || op.a8 != 255 || op.border > 0) return {};
+    const float hw = op.w / 2, hh = op.h / 2, cx = op.x + hw, cy = op.y + hh;
+    const float r = std::clamp(op.radius, 0.0f, std::min(hw, hh));
+    // Pixels whose centre lies within `half` of `mid`, no further out than the shape's own;
+    // kept in range before they are made integers.
+    auto band = [](float mid, float half, int lo, int hi, int& a, int& b) {
+        auto inside = [&](float v) {
+            return v >= static_cast<float>(lo) && v <= static_cast<float>(hi)
+                       ? static_cast<int>(v)
+                       : (v > static_cast<float>(hi) ? hi : lo);
+        };
+        a = inside(std::ceil(mid - half - 0.5f));
+        b = inside(std::floor(mid + half - 0.5f) + 1);
+    };
+    const IRect& o = op.bounds;
+    IRect tall, wide;
+    band(cx, hw - 1, o.x0, o.x1, tall.x0, tall.x1);
+    band(cy, hh - r - 1, o.y0, o.y1, tall.y0, tall.y1);
+    band(cx, hw - r - 1, o.x0, o.x1, wide.x0, wide.x1);
+    band(cy, hh - 1, o.y0, o.y1, wide.y0, wide.y1);
+    auto size = [](const IRect& x) {
+        return x.empty() ? 0LL : static_cast<long long>(x.width()) * x.height();
+    };
+    return intersect(size(tall) >= size(wide) ? tall : wide, intersect(op.bounds, op.clip));
+}
+
+}  // namespace
+
+void Painter::replay(const IRect& area, std::size_t from) const {
+    // A fill covers the whole frame: what came before it never shows. Nor does what lies under
+    // an opaque shape outside any fading group: where the largest such shape covers the area,
+    // the steps are drawn from it on, and around it from the start.
+    std::size_t start = from, cover = 0;
+    IRect covered;
+    long long most = 0;
     int depth = 0;
-    for (std::size_t i = 0; i < ops_.size(); ++i) {
+    for (std::size_t i = from; i < ops_.size(); ++i) {
         const Op& op = ops_[i];
         if (op.kind == Op::Kind::GroupBegin) ++depth;
         if (op.kind == Op::Kind::GroupEnd) --depth;
-        if (op.kind == Op::Kind::Fill && depth == 0) start = i;
+        if (depth != 0) continue;
+        if (op.kind == Op::Kind::Fill) {
+            start = i;
+            most = 0;
+            covered = {};
+        }
+        const IRect solid = intersect(solidPart(op), area);
+        if (solid.empty()) continue;
+        const long long size = static_cast<long long>(solid.width()) * solid.height();
+        if (size > most) {
+            most = size;
+            cover = i;
+            covered = solid;
+        }
     }
+    // Small shapes save less than the pieces around them cost.
+    if (most * 8 < static_cast<long long>(area.width()) * area.height() || most < 4096) {
+        draw(area, start);
+        return;
+    }
+    draw(covered, cover);
+    const IRect around[] = {{area.x0, area.y0, area.x1, covered.y0},
+                            {area.x0, covered.y1, area.x1, area.y1},
+                            {area.x0, covered.y0, covered.x0, covered.y1},
+                            {covered.x1, covered.y0, area.x1, covered.y1}};
+    for (const IRect& piece : around)
+        if (!piece.empty()) draw(piece, start);
+}
+
+void Painter::draw(const IRect& area, std::size_t start) const {
     std::size_t groups = 0;
     for (std::size_t i = start; i < ops_.size(); ++i) {
         const Op& op = ops_[i];

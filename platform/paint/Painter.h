@@ -76,10 +76,12 @@ class Painter {
          "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf", "fonts-font-awesome"},
     }};
 
-    // Reads the installed fonts. Throws FontError.
+    // Maps the installed fonts. Throws FontError.
     Painter();
     // The bytes of the three faces of kFontFiles, in that order. Throws FontError.
     explicit Painter(std::vector<std::vector<unsigned char>> faces);
+    // The same, from bytes held in memory or files mapped.
+    explicit Painter(std::vector<paint::FontBytes> faces);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -129,10 +131,16 @@ class Painter {
     // `force` draws an object that is hidden (the frame of a tile in its old look).
     void drawObject(const Object& o, const Draw& parent, bool force = false);
     const CachedText* textRun(const Text& t, const Rect& r, float unit);
+    // Whether no run of the text in box `r` can reach the clip, known without laying it out.
+    bool textOutside(const Text& t, const Rect& r, float unit, float squeeze,
+                     const PixelRect& clip) const;
     void dropUnusedTexts();
     // Draws what the steps recorded since the last frame changed.
     void flush() const;
-    void replay(const PixelRect& area) const;
+    // Draws the steps from `from` on within `area`, over what the frame holds there.
+    void replay(const PixelRect& area, std::size_t from) const;
+    // Draws the steps from `start` on within `area`.
+    void draw(const PixelRect& area, std::size_t start) const;
 
     // The frame is drawn when it is first looked at, from its steps, where they changed.
     mutable paint::Image frame_;
