@@ -1,6 +1,7 @@
 #include "state/WordList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -38,6 +39,8 @@ std::uint64_t head8(const unsigned char* p, std::size_t len, const unsigned char
 // call only past the eighth byte. An equal start counts as not ordered whenever it cannot be
 // told apart cheaply: the caller then indexes the list, which is always right.
 bool strictlyIncreasing(std::string_view t, std::size_t& pieces) {
+    // The first byte in memory is the lowest of a word loaded from it.
+    static_assert(std::endian::native == std::endian::little);
     const auto* p = reinterpret_cast<const unsigned char*>(t.data());
     const auto* const end = p + t.size();
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
@@ -53,7 +56,7 @@ bool strictlyIncreasing(std::string_view t, std::size_t& pieces) {
             x ^= kSpaces;  // a space is now a zero byte
             const std::uint64_t zero = (x - kOnes) & ~x & kHighs;
             if (zero) {
-                len = static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
+                len = static_cast<std::size_t>(std::countr_zero(zero)) / 8;
             } else {
                 const void* sp = std::memchr(p + 8, ' ', static_cast<std::size_t>(end - p - 8));
                 len = sp ? static_cast<std::size_t>(static_cast<const unsigned char*>(sp) - p)
