@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "app/Registry.h"
@@ -209,7 +211,26 @@ double App::frameBeforeDue(double dt) {
     const double before = nextDue() - 1e-6;
     if (before <= 0 || before >= dt) return 0;
     frame(before);
+    lastCallAt_ = elapsed_;
     return before;
+}
+
+double App::idleWait() const {
+    double tick;
+    if (lastCallAt_ >= 0) {
+        tick = 1.002 - std::fmod(elapsed_ - lastCallAt_, 1.0);
+    } else {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
+        tick = static_cast<double>(1000 - ms) / 1000.0 + 0.002;
+    }
+    const double due = nextDue();
+    // A call due a few milliseconds from a tick runs with it: one wake-up for both, at the
+    // call's time. Held back to the tick, each call would run a little later than the last,
+    // and the countdown, which counts from it, with it, until the two came too far apart and
+    // woke the loop twice.
+    if (due >= 0 && std::fabs(due - tick) < 0.01) return due;
+    return due >= 0 ? std::min(due, tick) : tick;
 }
 
 void App::finishLoad() {

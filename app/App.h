@@ -68,6 +68,11 @@ class App : public Navigator {
     // came at its end, so what runs after the call sees the time since the call, not since
     // a wake-up a second before, and a countdown the call sets does not lose a second.
     double frameBeforeDue(double dt);
+    // For the same loops: seconds to sleep when nothing moves, until the next timed call or
+    // the next countdown second. The countdowns count whole seconds from when a timed call
+    // last set them, not from the wall clock's second: waking on those shows each change as
+    // it comes, with no wake-up between.
+    double idleWait() const;
     Platform& platform() { return platform_; }
 
     static std::string layoutFor(int n);
@@ -86,6 +91,7 @@ class App : public Navigator {
     std::unique_ptr<Live> built_;  // from build(), not started yet
     std::optional<int> pending_;
     double elapsed_ = 0;
+    double lastCallAt_ = -1;  // elapsed_ when frameBeforeDue last stopped at a timed call
 };
 
 }  // namespace kv

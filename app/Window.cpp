@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -131,13 +130,6 @@ double seconds() {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// Until the wall clock's next whole second: the day label and the countdown change then.
-double untilNextSecond() {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
-    return static_cast<double>(1000 - ms) / 1000.0 + 0.002;
-}
-
 class Loop {
   public:
     // Builds the share panel and the daily screen, which needs no window yet. Throws
@@ -188,7 +180,6 @@ class Loop {
         double start = seconds(), last = start;
         bool exposed = true;
         bool wasMoving = false;  // an animation ran last frame: draw once more, at its end
-        double tickFrom = -1;    // when the last timed call ran
         // For the idle benchmark: how often the loop wakes and how often that showed a change,
         // kept in a file as it goes.
         const char* wakesFile = std::getenv("KVELMO_COUNT_WAKES");
@@ -202,10 +193,7 @@ class Loop {
             double now = seconds();
             // The time up to a timed call inside this wake-up's frame first (see
             // frameBeforeDue); the input came at its end, so it goes with the rest.
-            if (const double early = app_.frameBeforeDue(now - last); early > 0) {
-                tickFrom = last + early;
-                last += early;
-            }
+            last += app_.frameBeforeDue(now - last);
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) return 0;
@@ -246,18 +234,7 @@ class Loop {
             if (moving) {
                 wait = 1.0 / 60 - (seconds() - now);
             } else {
-                // The countdowns count whole seconds from when a timed call last set them, not
-                // from the wall clock's second: waking on those seconds shows each change as it
-                // comes, with no wake-up between.
-                double due = app_.nextDue();
-                double tick = untilNextSecond();
-                if (tickFrom >= 0) tick = 1.002 - std::fmod(seconds() - tickFrom, 1.0);
-                wait = due >= 0 ? std::min(due, tick) : tick;
-                // A call due a few milliseconds from a tick runs with it: one wake-up for both,
-                // at the call's time. Held back to the tick, each call would run a little later
-                // than the last, and the countdown, which counts from it, with it, until the
-                // two came too far apart and woke the loop twice.
-                if (due >= 0 && std::fabs(due - tick) < 0.01) wait = due;
+                wait = app_.idleWait();
                 if (!options_.screenshot.empty())
                     wait = std::min(wait, start + options_.after - seconds());
             }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -43,13 +42,6 @@ std::vector<unsigned char> readBytes(const std::string& path) {
 bool here(const std::string& path) {
     struct stat st {};
     return ::stat(("/" + path).c_str(), &st) == 0;
-}
-
-// Until the wall clock's next whole second: the countdowns change then.
-double untilNextSecond() {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
-    return static_cast<double>(1000 - ms) / 1000.0 + 0.002;
 }
 
 class WebGame {
@@ -239,10 +231,7 @@ class WebGame {
         // Nothing reads the fired triggers here; the animators keep what is shown.
         screen->fired.clear();
         if (moving || (code_ && !waiting)) return 0;
-        double wait = untilNextSecond();
-        double due = app_.nextDue();
-        if (due >= 0) wait = std::min(wait, due);
-        return wait;
+        return app_.idleWait();
     }
 
     // The page's list of the site's files by when they are needed ("group path" a line), made
