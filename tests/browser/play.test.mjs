@@ -183,7 +183,10 @@ test('a screen whose layout has not arrived yet opens when the player asks for i
   const { context, page, errors } = await phone(browser);
   let held = 0;
   await page.route(/layouts\/menu\.json$/, (route) => {
-    if (held++ === 0) return;  // the page's own fetch ahead never answers
+    // The first asking (the page's own fetch ahead) is answered long after the tap. Not
+    // never: should the tap's own asking come first, the page waits for it, and a request
+    // left hanging would hang the page with it.
+    if (held++ === 0) return new Promise((r) => setTimeout(r, 8000)).then(() => route.continue()).catch(() => {});
     return route.continue();
   });
   await start(page);
