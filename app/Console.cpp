@@ -78,6 +78,11 @@ const ConsoleCommand kConsoleCommands[] = {
      &Console::setText},
     {"delete", "KEY", "", &Console::deleteKey},
     {"delete-all", "", "delete one key, or every key", &Console::deleteAll},
+    {"store-state", "",
+     "whether the store is saving: Saving, Retrying, Newer, OtherWindow, OtherTab or\n"
+     "Unsaved, then its generation (which grows each time it is read again)",
+     &Console::storeState},
+    {"take-over", "", "ask to become the store's writer: 1 or 0", &Console::takeOver},
     {"text", "FIELD", "text of a controller field: textDay, word1[0], rightWord", &Console::text},
     {"color", "FIELD", "colour of the field's image (or text) as R,G,B,A bytes", &Console::color},
     {"shown", "FIELD", "", &Console::shown},
@@ -116,6 +121,32 @@ bool Console::dispatch(const std::string& cmd, const std::string& arg) {
     else
         (this->*c->run)(arg);
     return true;
+}
+
+const char* storeStateName(StoreState s) {
+    switch (s) {
+        case StoreState::Saving:
+            return "Saving";
+        case StoreState::Retrying:
+            return "Retrying";
+        case StoreState::Newer:
+            return "Newer";
+        case StoreState::OtherWindow:
+            return "OtherWindow";
+        case StoreState::OtherTab:
+            return "OtherTab";
+        case StoreState::Unsaved:
+            return "Unsaved";
+    }
+    return "Unsaved";
+}
+
+void Console::storeState(const std::string&) {
+    out_ << storeStateName(store_.state()) << ' ' << store_.generation() << '\n';
+}
+
+void Console::takeOver(const std::string&) {
+    out_ << (store_.takeOver() ? "1\n" : "0\n");
 }
 
 void Console::error(const std::string& what) {

@@ -85,6 +85,8 @@ class Console {
     void setText(const std::string& arg);
     void deleteKey(const std::string& key);
     void deleteAll(const std::string&);
+    void storeState(const std::string&);
+    void takeOver(const std::string&);
     void text(const std::string& arg);
     void color(const std::string& arg);
     void shown(const std::string& arg);
@@ -108,6 +110,8 @@ class Console {
     ConsoleOut& out_;
 };
 
+// The name store-state prints.
+const char* storeStateName(StoreState s);
 // Texts print on one line: a line break as \n, a backslash as \\.
 std::string escapeLine(const std::string& s);
 // The whole text is a decimal integer.

@@ -305,6 +305,8 @@ const Command kCommands[] = {
     {"set-text", nullptr, nullptr, nullptr},
     {"delete", nullptr, nullptr, nullptr},
     {"delete-all", nullptr, nullptr, nullptr},
+    {"store-state", nullptr, nullptr, nullptr},
+    {"take-over", nullptr, nullptr, nullptr},
     {"text", nullptr, nullptr, nullptr},
     {"color", nullptr, nullptr, nullptr},
     {"shown", nullptr, nullptr, nullptr},
