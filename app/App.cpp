@@ -175,6 +175,7 @@ void App::start(int n) {
     // broken leaves the player where they were.
     std::unique_ptr<Live> live = built_ && built_->screen.number == n ? std::move(built_) : make(n);
     built_.reset();
+    storeGeneration_ = services_.store.generation();
     live_ = std::move(live);  // the old screen ends: its routines and pending calls go with it
     live_->controller->Start();
     // Scripts start as their objects are first shown: those shown now start here, those of a
@@ -234,8 +235,12 @@ double App::idleWait() const {
 }
 
 void App::finishLoad() {
+    // The store was read again (a take-over, a file replaced): the screen's copies are stale.
+    if (live_ && services_.store.generation() != storeGeneration_ && !pending_)
+        pending_ = live_->screen.number;
     if (!pending_) return;
     int n = *pending_;
+    if (readyToLoad && !readyToLoad(n)) return;
     pending_.reset();
     // A screen that cannot be built is reported and the current one stays; a missing word
     // list (ResourceError) is fatal and goes up to the front end.

@@ -1,5 +1,6 @@
 #pragma once
 // The screen list, the frame loop and input routing, shared by every front end.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,12 @@ class App : public Navigator {
     double idleWait() const;
     Platform& platform() { return platform_; }
 
+    // A front end whose files arrive over time (the web page) says whether screen n can be
+    // built now; until it can, the load stays pending and is tried again after each event.
+    std::function<bool(int)> readyToLoad;
+    // The screen waiting for readyToLoad, if any.
+    std::optional<int> waitingToLoad() const { return pending_; }
+
     static std::string layoutFor(int n);
 
   private:
@@ -92,6 +99,7 @@ class App : public Navigator {
     std::optional<int> pending_;
     double elapsed_ = 0;
     double lastCallAt_ = -1;  // elapsed_ when frameBeforeDue last stopped at a timed call
+    std::uint64_t storeGeneration_ = 0;  // of the values the screen on show was built from
 };
 
 }  // namespace kv
