@@ -268,11 +268,14 @@ bool App::tapLaidOut(float x, float y) {
     bool ran = false;
     if (target && target->button->interactable && !target->button->onClick.empty()) {
         const std::string& op = target->button->onClick;
-        for (auto& s : target->scripts)
-            if (s->call(op)) {
-                ran = true;
-                break;
-            }
+        // The button's own scripts first, then those of the objects it sits in: a notice's
+        // button reaches the script that runs the notice.
+        for (Object* o = target; o && !ran; o = o->parent)
+            for (auto& s : o->scripts)
+                if (s->call(op)) {
+                    ran = true;
+                    break;
+                }
         if (!ran && live_->controller) ran = live_->controller->call(op);
         if (!ran) services_.log.error("button " + target->name + ": no operation named " + op);
         live_->screen.dirty = true;

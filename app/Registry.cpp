@@ -11,6 +11,7 @@
 #include "Scripts/Spawner.h"
 #include "Scripts/StartScript.h"
 #include "Scripts/Stats.h"
+#include "Scripts/StoreNotice.h"
 
 namespace kv {
 
@@ -32,6 +33,7 @@ std::unique_ptr<Behaviour> makeScript(std::string_view name, ScreenContext& ctx)
     if (name == "Notification") return std::make_unique<Notification>(ctx);
     if (name == "UmpManager") return std::make_unique<UmpManager>(ctx);
     if (name == "Banner") return std::make_unique<Banner>(ctx);
+    if (name == "StoreNotice") return std::make_unique<StoreNotice>(ctx);
     return nullptr;
 }
 

@@ -9,12 +9,12 @@ namespace kv {
 // Whether what the game writes is being kept. Anything but Saving is told to the player, who
 // would otherwise find a day missing later.
 enum class StoreState {
-    Saving,     // every event's writes reach storage
-    Retrying,   // storage refuses writes (full, read-only): they wait in memory and are retried
-    Newer,      // written by a newer version of the game: left exactly as it is, nothing saved
+    Saving,       // every event's writes reach storage
+    Retrying,     // storage refuses writes (full, read-only): they wait in memory and are retried
+    Newer,        // written by a newer version of the game: left exactly as it is, nothing saved
     OtherWindow,  // another process writes this store: this one looks and saves nothing
     OtherTab,     // the same, for another tab of the browser
-    Unsaved,    // nothing can be kept at all (no storage, or an unreadable one not kept aside)
+    Unsaved,      // nothing can be kept at all (no storage, or an unreadable one not kept aside)
 };
 
 class SettingsStore {

@@ -88,6 +88,8 @@ def layout():
                                bind="subtitle"),
                        board(),
                        keys(),
+                       # No banner's room here: the notice takes the subtitle's place.
+                       d.store_notice(d.top(0, 62, 584, d.STORE_NOTICE_H)),
                    ])
     # The keys look for the object tagged "Player" to hand their presses on.
     root = d.obj("Canvas", d.stretch(), tag="Player", scaler={"reference": [600, 600]},

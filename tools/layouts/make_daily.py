@@ -534,6 +534,33 @@ def ads():
     return obj("Ads", stretch(), scripts=["UmpManager"], children=[room])
 
 
+STORE_NOTICE_H = 56
+
+
+def store_notice(place=None):
+    """Shown by its script while nothing played is being kept: by default in the banner's room
+    along the bottom, so the board and the keys stay in play; last among its parent's
+    children, so nothing there hides it. Fixed colours: a dark card with an amber edge reads
+    in both themes."""
+    h = STORE_NOTICE_H
+    if place is None:
+        place = {"anchor": [0, 1, 1, 1], "pos": [0, 2 + h / 2], "size": [-8, h]}
+    card = obj("Card", place, maxAspect=COLUMN[0] / h, active=False, bind="StoreNotice.panel",
+               image={"color": [28, 28, 28, 250], "shape": "rounded", "radius": 10}, children=[
+                   obj("Edge", stretch(), image={"color": [232, 160, 32, 255], "shape": "frame",
+                                                 "radius": 10, "border": 2, "raycast": False}),
+                   label("Message", {"anchor": [0, 0, 1, 1], "pos": [-70, 0],
+                                     "size": [-160, -8]}, "", 14, bind="StoreNotice.message"),
+                   obj("Button", {"anchor": [1, 0.5, 1, 0.5], "pos": [-72, 0],
+                                  "size": [128, h - 16]}, bind="StoreNotice.button",
+                       button={"onClick": "TakeOver"},
+                       image={"color": BUTTON_GREEN, "shape": "rounded", "radius": 8},
+                       children=[label("T", stretch(), "", 15, bold=True,
+                                       bind="StoreNotice.buttonText")]),
+               ])
+    return obj("StoreNotice", stretch(), scripts=["StoreNotice"], children=[card])
+
+
 def layout():
     # The column stays on screen when the shift for the screen's shape moves it up, and keeps
     # a phone's shape on wide screens.
@@ -568,7 +595,7 @@ def layout():
                    obj("Overlay", stretch(), bind="trans",
                        image={"color": [20, 20, 20, 0], "raycast": False}),
                    game_over_panel(), stat_panel(), help_panel(), menu_panel(), calendar(),
-                   loading_cover(), star_panel(),
+                   loading_cover(), star_panel(), store_notice(),
                ])
     return {
         "controller": "Player",

@@ -70,6 +70,7 @@ def layout():
         d.obj("Main Camera", d.stretch(), camera=[50, 63, 75, 255]),
         column,
         consent(),
+        d.store_notice(),
     ])
     return {
         "controller": "StartScript",
