@@ -1,6 +1,7 @@
 // The command line, the window's start-up without a display, and the driver's commands at the
 // edges: missing arguments, screens not built yet, and the time a frame reads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,10 +47,12 @@ struct Ran {
 
 // The real program with no display, bounded in time so a start-up that hangs fails the test
 // (timeout exits with 124) instead of hanging the suite.
-Ran runProgram(const std::string& args, const std::string& env = "") {
+Ran runProgram(const std::string& args, const std::string& env = "",
+               const std::string& input = "") {
     std::string home = scratch("home");
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + home +
-                      " " + env + " timeout 10 " KVELMO_BIN " " + args + " </dev/null 2>&1";
+                      " " + env + " timeout 10 " KVELMO_BIN " " + args + " 2>&1";
+    cmd = (input.empty() ? cmd + " </dev/null" : "printf '" + input + "' | " + cmd);
     Ran r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -87,6 +90,19 @@ TEST(CommandLine, StartUpFaultsEndWithAMessageAndCodeTwo) {
             EXPECT_NE(r.output.find(s), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
     }
+}
+
+TEST(CommandLine, AFifoInPlaceOfAWordListIsTurnedAwayNotWaitedOn) {
+    // Opening a FIFO for reading waits for a writer that never comes: the start would hang.
+    const std::string data = scratch("fifo");
+    for (const auto& e : fs::directory_iterator(KVELMO_SOURCE_DIR "/data"))
+        if (e.path().extension() == ".txt")
+            fs::copy_file(e.path(), data + "/" + e.path().filename().string());
+    fs::remove(data + "/en_daily.txt");
+    ASSERT_EQ(::mkfifo((data + "/en_daily.txt").c_str(), 0600), 0);
+    Ran r = runProgram("--headless --data " + data, "", "set-text jazyk en\nload 1\nscreen\n");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("en_daily.txt: not a regular file"), std::string::npos) << r.output;
 }
 
 TEST(CommandLine, ADriverNamedByTheUserDrawsWithoutADisplay) {

@@ -1,6 +1,8 @@
 #include "platform/core/FileResources.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,16 +13,24 @@ namespace kv {
 
 std::string readWholeFile(const std::string& path, std::string& why) {
     why.clear();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-    if (!in) {
+    // Without O_NONBLOCK a FIFO in the file's place would hold the open until some writer
+    // came; this way it opens at once and is turned away below with folders and devices.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         why = std::strerror(errno);
         return {};
     }
     struct stat st;
     // A folder opens as a stream of nothing on Linux.
-    if (::fstat(fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         why = "not a regular file";
+        return {};
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(::fdopen(fd, "rb"), &std::fclose);
+    if (!in) {
+        why = std::strerror(errno);
+        ::close(fd);
         return {};
     }
     // The size is a hint: the file may change while it is read.

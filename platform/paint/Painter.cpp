@@ -22,6 +22,14 @@ enum Face { kSans = 0, kSansBold = 1, kIcons = 2 };
 constexpr double kPressLength = 0.15;
 using IRect = PixelRect;
 
+// Layout numbers are bounded, but nested anchors multiply them past any picture's size, even
+// to infinity: such a coordinate is clamped before it becomes an integer, which far outside
+// the picture changes nothing drawn.
+int pixel(float v) {
+    constexpr float kFar = 1 << 28;
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+
 IRect intersect(const IRect& a, const IRect& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
@@ -64,8 +72,8 @@ void fillSolid(std::uint8_t* p, int n, const std::uint8_t px[4]) {
 }
 
 IRect pixelsOf(const Rect& r) {
-    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
-            static_cast<int>(std::ceil(r.x + r.w)), static_cast<int>(std::ceil(r.y + r.h))};
+    return {pixel(std::floor(r.x)), pixel(std::floor(r.y)), pixel(std::ceil(r.x + r.w)),
+            pixel(std::ceil(r.y + r.h))};
 }
 
 std::uint8_t byteOf(float f) {
@@ -146,8 +154,8 @@ void fillShape(paint::Image& s, const IRect& clip, const Rect& r, float radius, 
                 last = 0;
                 return;
             }
-            first = static_cast<int>(std::ceil(cx - half - 0.5f));
-            last = static_cast<int>(std::floor(cx + half - 0.5f));
+            first = pixel(std::ceil(cx - half - 0.5f));
+            last = pixel(std::floor(cx + half - 0.5f));
         };
         int fullA, fullB, holeA, holeB;
         span(hole ? -1 : fullHalfWidth(dy, hw, hh, radius), fullA, fullB);
@@ -519,7 +527,7 @@ Placed place(const paint::Font& f, int px, std::u32string_view line) {
 }
 
 int widthOf(const paint::Font& f, int px, std::u32string_view line) {
-    return static_cast<int>(std::ceil(place(f, px, line).end));
+    return pixel(std::ceil(place(f, px, line).end));
 }
 
 // Lines no wider than `width`, broken at spaces and at the text's own line breaks; a word that
@@ -633,7 +641,7 @@ const Painter::CachedText* Painter::renderText(const Text& t, int face, int px, 
         std::vector<Placed> placed;
         for (const auto& l : lines) {
             placed.push_back(place(f, chosen, l));
-            out.w = std::max(out.w, static_cast<int>(std::ceil(placed.back().end)));
+            out.w = std::max(out.w, pixel(std::ceil(placed.back().end)));
         }
         out.h = m.lineSkip * static_cast<int>(lines.size() - 1) + m.height;
         if (out.w > 0 && out.h > 0 && out.w <= 16384 && out.h <= 16384) {
@@ -641,7 +649,7 @@ const Painter::CachedText* Painter::renderText(const Text& t, int face, int px, 
                                 0);
             for (std::size_t i = 0; i < placed.size(); ++i) {
                 const Placed& p = placed[i];
-                int lw = static_cast<int>(std::ceil(p.end));
+                int lw = pixel(std::ceil(p.end));
                 int x0 = align == kAlignLeft    ? 0
                          : align == kAlignRight ? out.w - lw
                                                 : (out.w - lw) / 2;
@@ -651,7 +659,7 @@ const Painter::CachedText* Painter::renderText(const Text& t, int face, int px, 
                     // each and kept.
                     float x = static_cast<float>(x0) + p.x[k];
                     float whole = std::floor(x);
-                    int quarter = std::min(3, static_cast<int>((x - whole) * 4));
+                    int quarter = std::clamp(pixel((x - whole) * 4), 0, 3);
                     const auto glyphKey = static_cast<std::uint64_t>(face) << 48 |
                                           static_cast<std::uint64_t>(chosen & 0xFFFF) << 32 |
                                           static_cast<std::uint64_t>(p.glyphs[k]) << 2 |
@@ -665,8 +673,7 @@ const Painter::CachedText* Painter::renderText(const Text& t, int face, int px, 
                                     .first;
                     }
                     const paint::GlyphBitmap& g = found->second;
-                    stamp(out.coverage, out.w, out.h, g, static_cast<int>(whole) + g.x0,
-                          baseline + g.y0);
+                    stamp(out.coverage, out.w, out.h, g, pixel(whole) + g.x0, baseline + g.y0);
                 }
             }
         } else {
@@ -748,7 +755,7 @@ int faceOf(const Text& t) {
 }
 
 int pixelSizeOf(const Text& t, float unit) {
-    return std::max(1, static_cast<int>(std::lround(t.size * unit)));
+    return std::max(1, pixel(std::round(t.size * unit)));
 }
 
 }  // namespace
@@ -770,8 +777,8 @@ bool Painter::textOutside(const Text& t, const Rect& r, float unit, float squeez
 const Painter::CachedText* Painter::textRun(const Text& t, const Rect& r, float unit) {
     int face = faceOf(t);
     int px = pixelSizeOf(t, unit);
-    int boxW = std::max(1, static_cast<int>(std::lround(r.w)));
-    int boxH = std::max(1, static_cast<int>(std::lround(r.h)));
+    int boxW = std::max(1, pixel(std::round(r.w)));
+    int boxH = std::max(1, pixel(std::round(r.h)));
     return renderText(t, face, px, boxW, boxH);
 }
 
@@ -927,16 +934,16 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
                                    ? textRun(t, flat, unit)
                                    : nullptr;
         if (ts) {
-            int h = static_cast<int>(std::lround(static_cast<float>(ts->h) * squeeze));
-            int x = 0, y = static_cast<int>(std::lround(r.y + (r.h - static_cast<float>(h)) / 2));
+            int h = pixel(std::round(static_cast<float>(ts->h) * squeeze));
+            int x = 0, y = pixel(std::round(r.y + (r.h - static_cast<float>(h)) / 2));
             if (parent.textRight >= 0 && t.align == "right")
-                x = static_cast<int>(std::lround(parent.textRight)) - ts->w;
+                x = pixel(std::round(parent.textRight)) - ts->w;
             else if (t.align == "left")
-                x = static_cast<int>(std::lround(r.x));
+                x = pixel(std::round(r.x));
             else if (t.align == "right")
-                x = static_cast<int>(std::lround(r.x + r.w)) - ts->w;
+                x = pixel(std::round(r.x + r.w)) - ts->w;
             else
-                x = static_cast<int>(std::lround(r.x + (r.w - static_cast<float>(ts->w)) / 2));
+                x = pixel(std::round(r.x + (r.w - static_cast<float>(ts->w)) / 2));
             const std::uint8_t rgb[3] = {byteOf(color.r), byteOf(color.g), byteOf(color.b)};
             if (h > 0) s.text(d.clip, *ts, x, y, h, rgb, byteOf(a));
         }
