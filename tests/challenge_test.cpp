@@ -22,7 +22,6 @@ const char* const Y = "234,197,35,255";
 const char* const D = "100,100,100,255";
 const char* const R = "210,114,81,255";
 const char* const TILE = "40,40,40,255";  // a tile as laid out
-const char* const KEY = "30,30,30,255";   // a key as laid out
 
 // The challenge screen reads only its own two lists.
 std::string codeLists(const std::vector<std::string>& answers,
