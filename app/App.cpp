@@ -234,6 +234,15 @@ double App::idleWait() const {
     return due >= 0 ? std::min(due, tick) : tick;
 }
 
+bool App::rebuildIfStale() {
+    if (!live_ || services_.store.generation() == storeGeneration_) return false;
+    const int before = live_->screen.number;
+    const Live* old = live_.get();
+    pending_ = pending_.value_or(before);
+    finishLoad();
+    return live_.get() != old;
+}
+
 void App::finishLoad() {
     // The store was read again (a take-over, a file replaced): the screen's copies are stale.
     if (live_ && services_.store.generation() != storeGeneration_ && !pending_)
@@ -264,6 +273,10 @@ bool App::tap(float x, float y) {
 
 bool App::tapLaidOut(float x, float y) {
     if (!live_) return false;
+    // A press must not reach a screen built from values the store has since read again: it
+    // would act on stale copies (and write them back).
+    if (rebuildIfStale()) layout();
+    if (!live_) return false;
     Object* target = live_->screen.buttonAt(x, y);
     bool ran = false;
     if (target && target->button->interactable && !target->button->onClick.empty()) {
@@ -291,6 +304,7 @@ bool App::press(Object& o) {
 }
 
 bool App::call(const std::string& operation) {
+    rebuildIfStale();
     bool ran = live_ && live_->controller && live_->controller->call(operation);
     services_.store.commit();
     finishLoad();

@@ -89,6 +89,8 @@ class App : public Navigator {
     struct Inert;
     std::unique_ptr<Live> make(int n);
     void finishLoad();
+    // Builds the screen again when the store was read again since it was built; true if so.
+    bool rebuildIfStale();
     bool tapLaidOut(float x, float y);
     Services services_;
     std::unique_ptr<Inert> inert_;

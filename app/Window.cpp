@@ -494,6 +494,11 @@ class Loop {
             case SDL_WINDOWEVENT:
                 // A press the window no longer follows cannot end in a tap.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) gesture_.cancel();
+                // Back from another program, which may have put another store file in place
+                // (a sync tool): read it before the next press acts on the old values.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    if (auto* file = dynamic_cast<SqliteStore*>(store_.get()))
+                        file->reloadIfReplaced();
                 break;
             case SDL_TEXTINPUT:
                 for (const auto& c : utf8::chars(e.text.text))

@@ -1,6 +1,6 @@
 // The settings store file lives in the player's home, where anything can happen to it: any
-// bytes must open as a store, and a file that cannot be read is moved aside untouched while
-// the game starts afresh.
+// bytes must open as a store, a file that cannot be read is moved aside untouched while the
+// game starts afresh, and a newer version's file is left as it is.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     { std::ofstream(file, std::ios::binary) << bytes; }
 
     std::ostringstream err;
-    bool saved = false;
+    bool saved = false, newer = false;
     {
         auto store = kv::SqliteStore::open(file.string(), err);
-        if (store->outcome() == kv::SqliteStore::Outcome::Recovered) {
+        if (!store->movedAside().empty()) {
             // The unreadable file is kept, byte for byte, next to the fresh one.
             bool kept = false;
             for (const auto& entry : fs::directory_iterator(dir)) {
@@ -79,12 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store->setInt("firstStart", 1);
         store->setText("shareCode", "ŽÁBA\xff");
         store->commit();
-        saved = store->persistent();
+        saved = store->state() == kv::StoreState::Saving;
+        newer = store->state() == kv::StoreState::Newer;
     }
+    // A newer game's file is never written.
+    if (newer) check(readAll(file) == bytes);
     if (saved) {
         // What was committed is there at the next start.
         auto again = kv::SqliteStore::open(file.string(), err);
-        check(again->outcome() == kv::SqliteStore::Outcome::Opened);
+        check(again->state() == kv::StoreState::Saving && again->movedAside().empty());
         check(again->getInt("firstStart", 0) == 1);
     }
     return 0;

@@ -4,8 +4,12 @@
 // every time, the store must open and agree with a whole number of completed events.
 //
 // The sessions run one after another on one store, as launches of the game; a kill replays one
-// session from the store it began with. KVELMO_KILLS=N asks for N kills and KVELMO_KILL_SECONDS
-// for a time budget (tools/kill-run.sh); the defaults fit a sanitizer build in CI.
+// session from the store it began with. Two more places are not screens: a store found
+// unreadable at launch, killed while it is put aside and a fresh one started, and a take-over,
+// where a second game looks at the store while the first plays, the first ends or is killed,
+// and the second takes over and plays, killed at any moment of that. KVELMO_KILLS=N asks for N
+// kills and KVELMO_KILL_SECONDS for a time budget (tools/kill-run.sh); the defaults fit a sanitizer
+// build in CI.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -41,10 +45,10 @@ const std::string kChallengeWord = "PLANK";  // the only word a challenge can ge
 const std::string kRejected = "QQQQQ";       // typed and entered, but in no list
 
 // Where a step leaves the game; the kills are spread over these.
-enum Where { kStart, kDaily, kMenu, kChallenge, kCalendar, kWheres };
-const char* const kWhereName[] = {"start screen", "daily game", "menu", "challenge game",
-                                  "calendar build"};
-const int kScreenOf[] = {3, 1, 0, 2, 1};
+enum Where { kStart, kDaily, kMenu, kChallenge, kCalendar, kAside, kTakeOver, kWheres };
+const char* const kWhereName[] = {"start screen",   "daily game",    "menu",     "challenge game",
+                                  "calendar build", "putting aside", "take-over"};
+const int kScreenOf[] = {3, 1, 0, 2, 1, -1, -1};
 
 struct Step {
     std::string command;
@@ -140,19 +144,23 @@ std::vector<Session> sessions() {
 }
 
 // Every step is followed by `screen`, so each printed line marks a step done.
-std::string text(const Session& s) {
+std::string text(const Session& s, bool quit = true) {
     std::string t;
     for (const auto& step : s)
         t += step.command + "\nscreen\n";
-    return t + "quit\n";
+    return quit ? t + "quit\n" : t;
 }
 
 struct Running {
     pid_t pid = -1;
     std::FILE* out = nullptr;
+    int in = -1;  // open only when asked to keep it
 };
 
-Running spawn(const std::string& store, const std::string& data, const std::string& input) {
+// `keepInput`: the driver waits for more once the input is played. `quiet`: what it says on
+// the error stream (a store looked at, or put aside) stays out of the test's output.
+Running spawn(const std::string& store, const std::string& data, const std::string& input,
+              bool keepInput = false, bool quiet = false) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return {};
     std::fflush(nullptr);
@@ -160,6 +168,10 @@ Running spawn(const std::string& store, const std::string& data, const std::stri
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
+        if (quiet) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, 2);
+        }
         for (int fd : {in[0], in[1], out[0], out[1]})
             close(fd);
         execl(KVELMO_BIN, KVELMO_BIN, "--headless", "--store", store.c_str(), "--data",
@@ -170,14 +182,32 @@ Running spawn(const std::string& store, const std::string& data, const std::stri
     close(out[1]);
     // A session is a few kilobytes: it fits the pipe, so the driver never waits for us.
     auto written = write(in[1], input.data(), input.size());
-    close(in[1]);
+    if (!keepInput) close(in[1]);
     if (written != static_cast<ssize_t>(input.size())) {
+        if (keepInput) close(in[1]);
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         close(out[0]);
         return {};
     }
-    return {pid, fdopen(out[0], "r")};
+    return {pid, fdopen(out[0], "r"), keepInput ? in[1] : -1};
+}
+
+void send(Running& r, const std::string& input) {
+    if (r.in < 0) return;
+    if (write(r.in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+        // It has died already; the checks after it tell whether that mattered.
+    }
+    close(r.in);
+    r.in = -1;
+}
+
+void end(Running& r, bool killIt) {
+    if (r.in >= 0) close(r.in);
+    if (killIt) kill(r.pid, SIGKILL);
+    if (r.out) std::fclose(r.out);
+    waitpid(r.pid, nullptr, 0);
+    r = {};
 }
 
 bool readLine(std::FILE* f, std::string& line) {
@@ -198,8 +228,37 @@ void copyStore(const std::string& from, const std::string& to) {
 }
 
 void removeStore(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(path + suffix);
+    const auto dir = std::filesystem::path(path).parent_path();
+    const std::string name = std::filesystem::path(path).filename().string();
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(name, 0) == 0) std::filesystem::remove(e.path());
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A store that no longer reads: one of its pages overwritten.
+std::string damaged(const std::string& path) {
+    std::string bytes = readBytes(path);
+    if (bytes.size() > 4096 + 64)
+        bytes.replace(4096, 64, std::string(64, '\xff'));
+    else
+        bytes = std::string(8192, '?');
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return bytes;
+}
+
+// The unreadable bytes are still under the store's name or one it was put aside under.
+bool keptSomewhere(const std::string& path, const std::string& bytes) {
+    const auto dir = std::filesystem::path(path).parent_path();
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().string();
+        if ((name == path || name.rfind(path + ".corrupt-", 0) == 0) && readBytes(name) == bytes)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> storedKeys(const std::string& path) {
@@ -275,10 +334,12 @@ std::string inconsistency(const SettingsStore& s, const std::vector<std::string>
     return "";
 }
 
-std::string checkStore(const std::string& path) {
+// `asideAllowed`: the store may still be the unreadable one a kill left, put aside now.
+std::string checkStore(const std::string& path, bool asideAllowed = false) {
     std::ostringstream err;
     auto s = SqliteStore::open(path, err);
-    if (s->outcome() != SqliteStore::Outcome::Opened) return "the store did not open: " + err.str();
+    if (s->state() != StoreState::Saving || (!asideAllowed && !s->movedAside().empty()))
+        return "the store did not open: " + err.str();
     return inconsistency(*s, storedKeys(path));
 }
 
@@ -332,6 +393,26 @@ TEST(KillAtAnyMoment, OnEveryScreenTheStoreStaysConsistent) {
         ASSERT_EQ(s->getInt(keys::maxStreak, 0), 3);
     }
 
+    // How long a launch on an unreadable store takes to its first step: the kills of the
+    // putting aside land within it.
+    double asideMicros = 0;
+    {
+        const std::string k = dir + "/k.db";
+        copyStore(dir + "/start1.db", k);
+        damaged(k);
+        auto t0 = std::chrono::steady_clock::now();
+        Running r = spawn(k, data, text(all[1]), false, true);
+        ASSERT_GT(r.pid, 0);
+        std::string line;
+        ASSERT_TRUE(readLine(r.out, line));
+        asideMicros =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count();
+        end(r, false);
+        ASSERT_EQ(checkStore(k), "");
+        removeStore(k);
+    }
+
     std::vector<std::pair<std::size_t, std::size_t>> at[kWheres];  // (session, step) by place
     for (std::size_t i = 0; i < all.size(); ++i)
         for (std::size_t n = 0; n < all[i].size(); ++n)
@@ -346,6 +427,66 @@ TEST(KillAtAnyMoment, OnEveryScreenTheStoreStaysConsistent) {
     for (; total < wanted && std::chrono::steady_clock::now() < budget; ++total) {
         // The places in turn, a step of it at random, then a moment within the next step.
         const int where = static_cast<int>(total % kWheres);
+        if (where == kAside || where == kTakeOver) {
+            const std::string killed = dir + "/k.db";
+            const auto session = std::uniform_int_distribution<std::size_t>(where == kAside ? 1 : 0,
+                                                                            all.size() - 1)(rng);
+            copyStore(dir + "/start" + std::to_string(session) + ".db", killed);
+            const std::string what = "kill " + std::to_string(total) + " in session " +
+                                     std::to_string(session) + " (" + kWhereName[where] + ")";
+            if (where == kAside) {
+                const std::string bytes = damaged(killed);
+                Running r = spawn(killed, data, text(all[session]), false, true);
+                ASSERT_GT(r.pid, 0);
+                std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(
+                    std::uniform_real_distribution<double>(0, 1.5 * asideMicros)(rng))));
+                end(r, true);
+                ASSERT_TRUE(keptSomewhere(killed, bytes))
+                    << what << ": the unreadable file is lost";
+                ASSERT_EQ(checkStore(killed, true), "") << what;
+                ASSERT_TRUE(keptSomewhere(killed, bytes)) << what << ": lost when opened again";
+            } else {
+                // The first plays the session and waits; the second looks, playing it too.
+                Running first = spawn(killed, data, text(all[session], false), true, true);
+                ASSERT_GT(first.pid, 0);
+                std::string line;
+                ASSERT_TRUE(readLine(first.out, line)) << what;
+                Running second =
+                    spawn(killed, data, "store-state\n" + text(all[session], false), true, true);
+                ASSERT_GT(second.pid, 0);
+                ASSERT_TRUE(readLine(second.out, line)) << what;
+                ASSERT_EQ(line, "OtherWindow 0") << what;
+                for (std::size_t n = 0; n < all[session].size(); ++n)
+                    ASSERT_TRUE(readLine(second.out, line)) << what;
+                // The first is killed somewhere in its session, or ends.
+                const std::size_t firstSteps =
+                    std::uniform_int_distribution<std::size_t>(0, all[session].size())(rng);
+                const bool killFirst = firstSteps < all[session].size();
+                for (std::size_t n = 1; n < firstSteps && readLine(first.out, line); ++n) {
+                }
+                if (killFirst)
+                    end(first, true);
+                else {
+                    send(first, "quit\n");
+                    end(first, false);
+                }
+                // A frame after the take-over lets the screen be built again from the store.
+                send(second, "take-over\nwait 0.0167\nscreen\n" + text(all[session]));
+                const std::size_t secondSteps =
+                    std::uniform_int_distribution<std::size_t>(0, all[session].size() + 2)(rng);
+                for (std::size_t n = 0; n < secondSteps && readLine(second.out, line); ++n)
+                    if (n == 0) {
+                        ASSERT_EQ(line, "1") << what << ": no take-over";
+                    }
+                std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(
+                    std::uniform_real_distribution<double>(0, 2 * stepMicros[session])(rng))));
+                end(second, true);
+                ASSERT_EQ(checkStore(killed), "") << what;
+            }
+            ++kills[where];
+            removeStore(killed);
+            continue;
+        }
         const auto& choices = at[where];
         const auto [session, step] =
             choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(rng)];

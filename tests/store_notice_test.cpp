@@ -136,5 +136,23 @@ TEST(StoreNotice, PlayHereTakesOverAndTheScreenIsBuiltFromWhatTheOtherSaved) {
     EXPECT_NE(g.app.screen()->root.get(), before);
 }
 
+TEST(StoreNotice, APressRightAfterATakeOverReachesTheScreenBuiltAgain) {
+    // The take-over may come between frames (a console command, the browser's lock handed
+    // over): the next press must not land on the stale screen and then be thrown away with it.
+    Game g;
+    g.store.state_ = StoreState::OtherTab;
+    g.app.start(1);
+    g.frames(1);
+    EXPECT_EQ(g.ask("take-over", ""), "1");
+    Screen* s = g.app.screen();
+    ASSERT_NE(s, nullptr);
+    Object* key = s->shownButton("A");
+    ASSERT_NE(key, nullptr);
+    g.app.press(*key);
+    g.frames(2);
+    EXPECT_EQ(g.ask("text", "word1[0]"), "A");
+    EXPECT_EQ(g.store.getText("word1", ""), "A");
+}
+
 }  // namespace
 }  // namespace kv::test

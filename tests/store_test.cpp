@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -286,7 +288,7 @@ TEST_F(SqliteFile, AProcessThatDiesKeepsOnlyCommittedEvents) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     auto store = open();
-    EXPECT_EQ(store->outcome(), SqliteStore::Outcome::Opened);
+    EXPECT_EQ(store->state(), StoreState::Saving);  // the dead process's lock is gone with it
     EXPECT_EQ(store->getInt("committed", -1), 1);
     EXPECT_FALSE(store->has("pending"));
 }
@@ -350,13 +352,14 @@ TEST_P(UnreadableFile, IsMovedAsideAndAFreshStoreStarts) {
     ASSERT_FALSE(original.empty());
 
     auto store = open();
-    EXPECT_EQ(store->outcome(), SqliteStore::Outcome::Recovered);
+    EXPECT_EQ(store->state(), StoreState::Saving);
     const std::string message = err.str();
     EXPECT_NE(message.find("settings store " + path + " is unreadable"), std::string::npos)
         << message;
     const auto moved = movedAsideName(message);
     ASSERT_TRUE(moved) << message;
     EXPECT_EQ(moved->rfind(path + ".corrupt-", 0), 0u) << *moved;
+    EXPECT_EQ(store->movedAside(), *moved);
     EXPECT_EQ(readBytes(*moved), original);
 
     EXPECT_FALSE(store->has("a"));
@@ -364,7 +367,7 @@ TEST_P(UnreadableFile, IsMovedAsideAndAFreshStoreStarts) {
     store.reset();
     err.str("");
     store = open();
-    EXPECT_EQ(store->outcome(), SqliteStore::Outcome::Opened);
+    EXPECT_EQ(store->movedAside(), "");
     EXPECT_EQ(store->getInt("fresh", -1), 9);
     EXPECT_EQ(err.str(), "");
 }
@@ -395,20 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"SomeoneElsesDatabase",
                 [](const std::string& p) { RawDb(p).exec("CREATE TABLE scores(x)"); }},
-        BadFile{"NewerSchemaVersion",
-                [](const std::string& p) { withStoreRows(p, "PRAGMA user_version = 2"); }},
-        BadFile{"UnknownValueType",
-                [](const std::string& p) {
-                    withStoreRows(p, "UPDATE kv SET type = 9 WHERE key = 'a'");
-                }},
-        BadFile{"IntOutOfRange",
-                [](const std::string& p) {
-                    withStoreRows(p, "UPDATE kv SET ival = 1099511627776 WHERE key = 'a'");
-                }},
-        BadFile{"TextThatIsABlob",
-                [](const std::string& p) {
-                    withStoreRows(p, "UPDATE kv SET tval = x'00ff' WHERE key = 'b'");
-                }}),
+        BadFile{"OlderThanAnyVersion",
+                [](const std::string& p) { withStoreRows(p, "PRAGMA user_version = -1"); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SqliteFile, MovingAsideNeverReplacesAnExistingFile) {
@@ -447,7 +438,7 @@ TEST_F(SqliteFile, ALeftoverWalMovesAsideWithItsFile) {
     const std::string mainBytes = readBytes(path), walBytes = readBytes(path + "-wal");
 
     auto store = open();
-    ASSERT_EQ(store->outcome(), SqliteStore::Outcome::Recovered) << err.str();
+    ASSERT_NE(store->movedAside(), "") << err.str();
     const auto moved = movedAsideName(err.str());
     ASSERT_TRUE(moved) << err.str();
     EXPECT_EQ(readBytes(*moved), mainBytes);
@@ -457,13 +448,209 @@ TEST_F(SqliteFile, ALeftoverWalMovesAsideWithItsFile) {
     store->setInt("fresh", 1);
     store.reset();
     store = open();
-    EXPECT_EQ(store->outcome(), SqliteStore::Outcome::Opened);
+    EXPECT_EQ(store->state(), StoreState::Saving);
     EXPECT_EQ(store->getInt("fresh", -1), 1);
+}
+
+// ---- Rows, columns and files of other versions ----------------------------------------------
+
+struct BadRow {
+    const char* name;
+    const char* insert;
+    const char* key;  // as the game would write it again; null: no key of ours can
+};
+
+void PrintTo(const BadRow& b, std::ostream* os) {
+    *os << b.name;
+}
+
+class RowThatDoesNotRead : public SqliteFile, public ::testing::WithParamInterface<BadRow> {};
+
+TEST_P(RowThatDoesNotRead, StaysInTheFileAndEveryOtherRowLoads) {
+    withStoreRows(path, GetParam().insert);
+    // Everything but the rows withStoreRows wrote.
+    const std::string extra =
+        "SELECT quote(key), quote(type), quote(ival), quote(fval), quote(tval) FROM kv"
+        " WHERE typeof(key) <> 'text' OR key NOT GLOB 'row*' AND key NOT IN ('a', 'b')";
+    const auto bad = RawDb(path).rows(extra);
+    ASSERT_EQ(bad.size(), 1u);
+
+    auto store = open();
+    EXPECT_EQ(store->state(), StoreState::Saving);
+    EXPECT_EQ(store->movedAside(), "");
+    EXPECT_EQ(store->getInt("a", -1), 1);
+    EXPECT_EQ(store->getText("b", ""), "x");
+    EXPECT_EQ(store->getText("row199", ""), std::string(100, 'r'));
+    EXPECT_NE(err.str().find("1 row this version cannot read"), std::string::npos) << err.str();
+
+    store->setInt("a", 2);
+    store->commit();
+    store->deleteAll();
+    store->setInt("after", 1);
+    store.reset();
+    std::vector<std::string> left = RawDb(path).rows(extra),
+                             kept = {bad[0], "'after'|1|1|NULL|NULL"};
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+
+    if (!GetParam().key) return;
+    store = open();
+    store->setInt(GetParam().key, 7);  // written again: its row becomes ours
+    store->deleteAll();
+    store.reset();
+    EXPECT_EQ(RawDb(path).rows("SELECT count(*) FROM kv"), std::vector<std::string>{"0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowThatDoesNotRead,
+    ::testing::Values(
+        BadRow{"UnknownValueType", "INSERT INTO kv VALUES ('bad', 9, 1, NULL, NULL)", "bad"},
+        BadRow{"TypeThatIsText", "INSERT INTO kv VALUES ('bad', 'int', 1, NULL, NULL)", "bad"},
+        BadRow{"IntOutOfRange", "INSERT INTO kv VALUES ('bad', 1, 1099511627776, NULL, NULL)",
+               "bad"},
+        BadRow{"FloatBeyondAFloat", "INSERT INTO kv VALUES ('bad', 2, NULL, 1e300, NULL)", "bad"},
+        BadRow{"TextThatIsABlob", "INSERT INTO kv VALUES ('bad', 3, NULL, NULL, x'00ff')", "bad"},
+        BadRow{"KeyThatIsABlob", "INSERT INTO kv VALUES (x'6261', 1, 5, NULL, NULL)", nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SqliteFile, ColumnsAfterOursAreKeptAndWrittenAround) {
+    withStoreRows(path,
+                  "ALTER TABLE kv ADD COLUMN note TEXT DEFAULT 'n';"
+                  "UPDATE kv SET note = 'kept' WHERE key IN ('a', 'b')");
+    auto store = open();
+    EXPECT_EQ(store->movedAside(), "");
+    EXPECT_EQ(store->getInt("a", -1), 1);
+    store->setInt("a", 5);
+    store->setInt("new", 1);
+    store.reset();
+    EXPECT_EQ(RawDb(path).rows("SELECT key, ival, note FROM kv WHERE key NOT GLOB 'row*' "
+                               "ORDER BY key"),
+              (std::vector<std::string>{"a|5|kept", "b|NULL|kept", "new|1|n"}));
+    EXPECT_EQ(err.str(), "");
+}
+
+// The store files in a folder, name by name with a hash of the bytes, leaving out what only
+// coordinates access.
+std::map<std::string, std::size_t> storeFiles(const std::string& dir) {
+    std::map<std::string, std::size_t> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (!name.ends_with(".lock") && !name.ends_with("-shm"))
+            files[name] = std::hash<std::string>()(readBytes(e.path().string()));
+    }
+    return files;
+}
+
+struct NewerFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    int a;  // what key "a" reads; -1: nothing is shown
+};
+
+void PrintTo(const NewerFile& n, std::ostream* os) {
+    *os << n.name;
+}
+
+class FileOfANewerVersion : public SqliteFile, public ::testing::WithParamInterface<NewerFile> {};
+
+TEST_P(FileOfANewerVersion, IsReadAndLeftExactlyAsItIs) {
+    GetParam().make(path);
+    const auto before = storeFiles(dir.file(""));
+
+    auto store = open();
+    EXPECT_EQ(store->state(), StoreState::Newer);
+    EXPECT_NE(err.str().find("newer version"), std::string::npos) << err.str();
+    EXPECT_EQ(store->getInt("a", -1), GetParam().a);
+    store->setInt("a", 100);
+    store->commit();
+    store->deleteAll();
+    store->commit();
+    store.reset();
+    EXPECT_EQ(storeFiles(dir.file("")), before);
+
+    // Nothing is put aside, so the next start sees the same.
+    store = open();
+    EXPECT_EQ(store->state(), StoreState::Newer);
+    EXPECT_EQ(store->getInt("a", -1), GetParam().a);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileOfANewerVersion,
+    ::testing::Values(
+        NewerFile{"OurTable",
+                  [](const std::string& p) { withStoreRows(p, "PRAGMA user_version = 2"); }, 1},
+        NewerFile{"AnotherTable",
+                  [](const std::string& p) {
+                      RawDb(p).exec("CREATE TABLE settings(k, v); PRAGMA user_version = 3");
+                  },
+                  -1},
+        NewerFile{"Damaged",  // its own game's to mend, not ours to put aside
+                  [](const std::string& p) {
+                      withStoreRows(p, "PRAGMA user_version = 2");
+                      std::string bytes = readBytes(p);
+                      bytes.replace(4096, 64, std::string(64, '\xff'));
+                      writeBytes(p, bytes);
+                  },
+                  -1},
+        NewerFile{"WithItsLastChangesInTheWal",
+                  [](const std::string& p) {
+                      // What a newer game killed mid-run leaves: the change lives in the -wal.
+                      withStoreRows(p, "SELECT 1");
+                      {
+                          RawDb raw(p);
+                          raw.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+                          raw.exec(
+                              "UPDATE kv SET ival = 2 WHERE key = 'a';"
+                              "PRAGMA user_version = 2");
+                          fs::copy_file(p, p + ".keep");
+                          fs::copy_file(p + "-wal", p + ".keep-wal");
+                      }
+                      fs::rename(p + ".keep", p);
+                      fs::rename(p + ".keep-wal", p + "-wal");
+                  },
+                  2}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SqliteFile, ALinkedStoreKeepsItsLinkWhenWhatItPointsAtIsPutAside) {
+    fs::create_directory(dir.file("synced"));
+    const std::string target = dir.file("synced/kvelmo.db");
+    const std::string junk(5000, '?');
+    writeBytes(target, junk);
+    fs::create_symlink(target, path);
+
+    auto store = open();
+    EXPECT_EQ(store->state(), StoreState::Saving);
+    ASSERT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(fs::read_symlink(path), target);
+    EXPECT_EQ(fs::path(store->movedAside()).parent_path(), fs::path(dir.file("synced")));
+    EXPECT_EQ(readBytes(store->movedAside()), junk);
+    store->setInt("fresh", 1);
+    store.reset();
+    EXPECT_EQ(RawDb(target).rows("SELECT ival FROM kv WHERE key = 'fresh'"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(SqliteFile, AnUnreadableFileThatCannotBeMovedAsideIsLeftAndNothingSaved) {
+    // A name at the length limit leaves no room for the suffix of a name next to it.
+    const std::string longPath = dir.file(std::string(240, 'k'));
+    const std::string junk(5000, '?');
+    writeBytes(longPath, junk);
+    auto store = SqliteStore::open(longPath, err);
+    EXPECT_EQ(store->state(), StoreState::Unsaved);
+    EXPECT_NE(err.str().find("could not be moved aside"), std::string::npos) << err.str();
+    store->setInt("a", 1);
+    store->commit();
+    store.reset();
+    EXPECT_EQ(readBytes(longPath), junk);
+    for (const auto& e : fs::directory_iterator(dir.file("")))
+        EXPECT_TRUE(e.path() == longPath || e.path().string() == longPath + ".lock") << e.path();
 }
 
 struct UnusableLocation {
     const char* name;
     std::function<std::string(const TempDir&)> make;  // returns the store path
+    std::function<void(const TempDir&)> mend;
 };
 
 void PrintTo(const UnusableLocation& u, std::ostream* os) {
@@ -472,41 +659,49 @@ void PrintTo(const UnusableLocation& u, std::ostream* os) {
 
 class UnusableStoreLocation : public ::testing::TestWithParam<UnusableLocation> {};
 
-TEST_P(UnusableStoreLocation, FallsBackToMemoryAndLeavesThePathAlone) {
+TEST_P(UnusableStoreLocation, IsRetriedAndTheStoreMadeOnceItCanBe) {
     TempDir dir;
     const std::string path = GetParam().make(dir);
     std::ostringstream err;
-    auto store = SqliteStore::open(path, err);
+    auto store = SqliteStore::open(path, err, {{}, {}});
 
-    EXPECT_EQ(store->outcome(), SqliteStore::Outcome::InMemory);
-    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->state(), StoreState::Retrying);
     const std::string message = err.str();
     EXPECT_NE(message.find(path), std::string::npos) << message;
-    EXPECT_NE(message.find("in-memory"), std::string::npos) << message;
     EXPECT_EQ(message.find("kept it as"), std::string::npos) << message;
 
     store->setInt("a", 1);
     store->commit();
     EXPECT_EQ(store->getInt("a", -1), 1);
+    EXPECT_EQ(store->state(), StoreState::Retrying);
     EXPECT_EQ(err.str(), message);  // one message, not one per commit
+
+    GetParam().mend(dir);
+    store->commit();
+    EXPECT_EQ(store->state(), StoreState::Saving);
+    store.reset();
+    store = SqliteStore::open(path, err);
+    EXPECT_EQ(store->getInt("a", -1), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnusableStoreLocation,
-                         ::testing::Values(UnusableLocation{"ParentIsAFile",
-                                                            [](const TempDir& d) {
-                                                                writeBytes(d.file("file"), "x");
-                                                                return d.file("file/sub/s.db");
-                                                            }},
-                                           UnusableLocation{"PathIsADirectory",
-                                                            [](const TempDir& d) {
-                                                                fs::create_directory(
-                                                                    d.file("s.db"));
-                                                                return d.file("s.db");
-                                                            }}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableStoreLocation,
+    ::testing::Values(UnusableLocation{"ParentIsAFile",
+                                       [](const TempDir& d) {
+                                           writeBytes(d.file("file"), "x");
+                                           return d.file("file/sub/s.db");
+                                       },
+                                       [](const TempDir& d) { fs::remove(d.file("file")); }},
+                      UnusableLocation{"PathIsADirectory",
+                                       [](const TempDir& d) {
+                                           fs::create_directory(d.file("s.db"));
+                                           return d.file("s.db");
+                                       },
+                                       [](const TempDir& d) { fs::remove(d.file("s.db")); }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SqliteFile, AFailedCommitIsReportedOnceAndRetried) {
-    auto store = open();
+    auto store = SqliteStore::open(path, err, {{}, {}});
     store->setInt("before", 1);
     store->commit();
     {
@@ -514,6 +709,7 @@ TEST_F(SqliteFile, AFailedCommitIsReportedOnceAndRetried) {
         other.exec("BEGIN IMMEDIATE");  // holds the write lock
         store->setInt("a", 1);
         store->commit();
+        EXPECT_EQ(store->state(), StoreState::Retrying);
         const std::string message = err.str();
         EXPECT_NE(message.find("cannot save settings to " + path), std::string::npos) << message;
         store->deleteKey("before");
@@ -524,6 +720,7 @@ TEST_F(SqliteFile, AFailedCommitIsReportedOnceAndRetried) {
         other.exec("ROLLBACK");
     }
     store->commit();
+    EXPECT_EQ(store->state(), StoreState::Saving);
     store.reset();
     store = open();
     EXPECT_FALSE(store->has("before"));
@@ -545,6 +742,45 @@ TEST_F(SqliteFile, AFileRemovedWhileRunningIsWrittenAgainFromMemory) {
     store = open();
     EXPECT_EQ(store->getInt("early", -1), 1);
     EXPECT_EQ(store->getInt("late", -1), 2);
+}
+
+TEST_F(SqliteFile, AFileReplacedWhileRunningIsReadAgainAndTheEventDropped) {
+    auto store = open();
+    store->setInt("a", 1);
+    store->commit();
+    // A sync tool puts another copy in place: a new file under the same name.
+    auto replaceWith = [&](int a) {
+        const std::string other = dir.file("incoming.db");
+        {
+            auto s = SqliteStore::open(other, err);
+            s->setInt("a", a);
+            s->setInt("b", 2);
+        }
+        fs::rename(other, path);
+    };
+    replaceWith(7);
+    store->setInt("c", 3);  // worked out from values that are no longer the store's
+    store->commit();
+    EXPECT_EQ(store->state(), StoreState::Saving);
+    EXPECT_EQ(store->generation(), 1u);
+    EXPECT_NE(err.str().find("was replaced"), std::string::npos) << err.str();
+    EXPECT_EQ(store->getInt("a", -1), 7);
+    EXPECT_EQ(store->getInt("b", -1), 2);
+    EXPECT_FALSE(store->has("c"));
+
+    store->setInt("d", 4);
+    store->commit();
+    EXPECT_FALSE(store->reloadIfReplaced());
+    replaceWith(8);
+    EXPECT_TRUE(store->reloadIfReplaced());  // with nothing to write
+    EXPECT_EQ(store->generation(), 2u);
+    EXPECT_EQ(store->getInt("a", -1), 8);
+    store->setInt("e", 5);
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->getInt("a", -1), 8);
+    EXPECT_FALSE(store->has("d"));
+    EXPECT_EQ(store->getInt("e", -1), 5);
 }
 
 // ---- Default location ----------------------------------------------------------------------
