@@ -546,7 +546,7 @@ def store_notice(place=None):
     if place is None:
         place = {"anchor": [0, 1, 1, 1], "pos": [0, 2 + h / 2], "size": [-8, h]}
     card = obj("Card", place, maxAspect=COLUMN[0] / h, active=False, bind="StoreNotice.panel",
-               image={"color": [28, 28, 28, 250], "shape": "rounded", "radius": 10}, children=[
+               image={"color": [28, 28, 28, 255], "shape": "rounded", "radius": 10}, children=[
                    obj("Edge", stretch(), image={"color": [232, 160, 32, 255], "shape": "frame",
                                                  "radius": 10, "border": 2, "raycast": False}),
                    label("Message", {"anchor": [0, 0, 1, 1], "pos": [-70, 0],
