@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -42,6 +43,18 @@ struct Command {
     void (Session::*run)(const std::string& arg);
 };
 
+// A store that cannot be written is tried again at most this often (KVELMO_STORE_RETRY, in
+// seconds): runs that fill a disk on purpose need not wait the window's two seconds.
+SqliteStore::Options storeOptions() {
+    SqliteStore::Options o;
+    double seconds = 0;
+    if (const char* v = std::getenv("KVELMO_STORE_RETRY");
+        v && parseDouble(v, seconds) && seconds >= 0 && seconds <= 3600)
+        o.retryEvery = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
+    return o;
+}
+
 class Session {
   public:
     Session(const DriverOptions& o, std::ostream& out, std::ostream& err)
@@ -49,7 +62,7 @@ class Session {
         if (o.storePath.empty()) {
             store_ = std::make_unique<MemoryStore>();
         } else {
-            store_ = SqliteStore::open(o.storePath, err);
+            store_ = SqliteStore::open(o.storePath, err, storeOptions());
         }
         app_ =
             std::make_unique<App>(App::Services{*store_, clock_, device_, resources_, log_, random_,
@@ -405,6 +418,9 @@ cell of day N (cell[last]: tomorrow's locked cell), with its parts cell[N].text 
 number), cell[N].textslovo (the word), cell[N].im and cell[N].im2 (its two colours),
 cell[N].Date and cell[N].Clock.
 Texts print on one line, a line break as \n and a backslash as \\.
+
+A store that cannot be written is tried again at most every 2 s, or every KVELMO_STORE_RETRY
+seconds when that is set.
 )";
     return out;
 }

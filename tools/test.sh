@@ -10,7 +10,9 @@ for preset in debug sanitize; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
-# The monkey under the sanitizers: 100,000 events on fixed seeds; any report fails the run.
+# The monkey under the sanitizers: 100,000 events on fixed seeds, and a tenth as many in each
+# run of several driver processes (two stores, two processes on one store, a full store); any
+# report fails the run.
 build/sanitize/tools/monkey/kvelmo_monkey --seeds 1-4 --events 25000 --jobs "$jobs" \
     --out build/sanitize
 # The fuzzers (clang's libFuzzer, under both sanitizers) for a fixed time each.
