@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web preset, serves it on a free port and prints the web build's figures from
-# Chromium at a phone's size: for each language the bytes that came before the first frame and
+# Chromium at a phone's size: the time of a key press with an empty store and with five years
+# of history (KVELMO_BENCH=keys: that alone); for each language the bytes that came before the first frame and
 # before the day could be played (gzip, file by file, with when each came), the times from
 # navigation to both, the frame time of a row reveal, the frames an idle page draws. Figures,
 # not pass or fail.

@@ -23,4 +23,4 @@ cd tests/browser
 # The pinned playwright-core from the npm registry (no browser download: Debian's Chromium).
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
 KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" KVELMO_SITE="$root/build/web/site" KVELMO_SHOTS="$shots" \
-    node --test --test-concurrency=1 play.test.mjs update.test.mjs
+    node --test --test-concurrency=1 play.test.mjs store.test.mjs load.test.mjs update.test.mjs

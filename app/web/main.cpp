@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +59,8 @@ class WebGame {
             faces.push_back(readBytes(kFonts + "/" + f.name));
         painter_ = std::make_unique<Painter>(std::move(faces));
         readLists();
+        // A screen opens once its files are here; until then the game plays on and waits.
+        app_.readyToLoad = [this](int n) { return filesHere(needs(n)); };
     }
 
     // False when the game cannot run (a broken layout or word list): the page says so.
@@ -116,10 +117,7 @@ class WebGame {
             }
             case 2:  // up
                 if (gesture_.release(p) && app_.currentScreen() == pressScreen_)
-                    guarded([&] {
-                        layoutsNow();
-                        app_.tap(gesture_.pressX(), gesture_.pressY());
-                    });
+                    guarded([&] { app_.tap(gesture_.pressX(), gesture_.pressY()); });
                 break;
             default:  // the browser took the pointer (a system gesture)
                 gesture_.cancel();
@@ -144,17 +142,21 @@ class WebGame {
         if (!k) return;
         app_.layout();
         painter_->pressAt(*s, k->world.x + k->world.w / 2, k->world.y + k->world.h / 2);
-        guarded([&] {
-            layoutsNow();
-            app_.press(*k);
-        });
+        guarded([&] { app_.press(*k); });
     }
 
     void back() { back_ = true; }
     int screen() const { return app_.currentScreen(); }
 
-    // A friend's code from the page address: the menu's code panel opens with it typed.
-    void openCode(const std::string& code) { code_ = code; }
+    // A friend's code from the page address: the menu's code panel opens with it typed, on a
+    // menu opened afresh for it, whatever screen is on show.
+    void openCode(const std::string& code) {
+        code_ = code;
+        menuAsked_ = false;
+    }
+
+    // Another tab wrote the store, or took it over.
+    void storeChanged() { store_.othersWrote(); }
 
     // The driver's query and set-up commands, answered as the driver prints them.
     const std::string& run(const std::string& line) {
@@ -169,8 +171,6 @@ class WebGame {
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
         if (!cmd.empty() && cmd[0] != '#')
             guarded([&] {
-                // Of the commands only an operation may open another screen.
-                if (cmd == "call") layoutsNow();
                 if (!console_.dispatch(cmd, rest)) console_.error("unknown command " + cmd);
             });
         if (Screen* s = app_.screen()) s->dirty = true;
@@ -191,9 +191,9 @@ class WebGame {
 
     double turn(double dt) {
         if (failed_) return -1;
-        // The start screen waits, "loading the dictionary", until the lists of its language
-        // are here, so the daily screen never reads one over a blocking request.
-        const bool waiting = app_.currentScreen() == kStartScreen && !listsHere();
+        // The start screen waits, "loading the dictionary", until the day's files are here.
+        const bool waiting =
+            app_.currentScreen() == kStartScreen && !filesHere(needs(kDailyScreen));
         if (!waiting) {
             // The page sleeps a second at a time when nothing moves, as the window does.
             const double early = app_.frameBeforeDue(dt);
@@ -226,11 +226,15 @@ class WebGame {
         wasMoving_ = moving;
         // Nothing is fetched before the first frame is on the canvas but what it needs; the
         // other screens and lists come once the day is there to play.
-        if (waiting) askForLists();
+        const std::optional<int> load = app_.waitingToLoad();
+        const int waitFor = waiting ? kDailyScreen : load ? *load : -1;
+        want(waitFor, !waiting);
         if (app_.currentScreen() == kDailyScreen) fetchTheRest();
         // Nothing reads the fired triggers here; the animators keep what is shown.
         screen->fired.clear();
-        if (moving || (code_ && !waiting)) return 0;
+        // A screen whose files are here opens at the next frame; one still waiting for them
+        // runs no frames for it: their arrival wakes the page.
+        if (moving || (load && !waiting && filesHere(needs(*load)))) return 0;
         return app_.idleWait();
     }
 
@@ -246,36 +250,56 @@ class WebGame {
             const std::size_t space = line.find(' ');
             if (space == std::string::npos) continue;
             const std::string group = line.substr(0, space), path = line.substr(space + 1);
-            if (group == "play")
-                play_.push_back(path);
-            else if (group == "cz")
+            if (group == "cz")
                 czech_.push_back(path);
             else if (group == "en")
                 english_.push_back(path);
             else if (group == "later")
                 later_.push_back(path);
+            else if (group.rfind("reads:", 0) == 0)
+                reads_[group.substr(6)].push_back(path);
         }
     }
 
-    // The daily screen's layout and the lists of the player's language: the start screen
-    // waits for these, so the daily screen never reads one over a blocking request.
-    const std::vector<std::string>& language() const {
-        return store_.getText(keys::jazyk, "en") == "cz" ? czech_ : english_;
+    bool czech() const { return store_.getText(keys::jazyk, "en") == "cz"; }
+
+    // The files screen n reads: its layout, and the lists the layout names, but those of the
+    // other language (the daily screen reads only the player's).
+    std::vector<std::string> needs(int n) const {
+        const std::string file = App::layoutFor(n);
+        if (file.empty()) return {};
+        std::vector<std::string> out{"layouts/" + file};
+        const auto lists = reads_.find(out[0]);
+        const std::vector<std::string>& other = czech() ? english_ : czech_;
+        if (lists != reads_.end())
+            for (const auto& path : lists->second)
+                if (std::find(other.begin(), other.end(), path) == other.end()) out.push_back(path);
+        return out;
     }
 
-    std::array<const std::vector<std::string>*, 2> needed() const { return {&play_, &language()}; }
-
-    bool listsHere() const {
-        for (const auto* group : needed())
-            for (const auto& path : *group)
-                if (!here(path)) return false;
-        return true;
+    static bool filesHere(const std::vector<std::string>& paths) {
+        return std::all_of(paths.begin(), paths.end(), here);
     }
 
-    void askForLists() {
-        for (const auto* group : needed())
-            for (const auto& path : *group)
-                if (!here(path)) ask(path);
+    // Asks for what screen n (-1: none) waits for, shows the page's short wait meanwhile (the
+    // start screen says itself that it is loading), and has the page say so when the files
+    // could not be had. A new wait fetches again files that failed before, in the background.
+    void want(int n, bool showWait) {
+        const bool fresh = n != wantedFor_;
+        wantedFor_ = n;
+        bool failed = false, offline = false;
+        const std::vector<std::string> paths = n >= 0 ? needs(n) : std::vector<std::string>{};
+        for (const auto& path : paths) {
+            if (here(path)) continue;
+            const int f = fresh ? 0 : kv_fetch_failed(path.c_str());
+            failed = failed || f != 0;
+            offline = offline || f == 2;
+            if (!f) kv_fetch_ahead(path.c_str());
+        }
+        if (failed) kv_load_failed(czech(), offline);
+        const bool shown = showWait && !failed && !filesHere(paths);
+        if (shown != waitShown_) kv_waiting(shown);
+        waitShown_ = shown;
     }
 
     void fetchTheRest() {
@@ -283,36 +307,23 @@ class WebGame {
         restAsked_ = true;
         for (const auto* group : {&later_, &czech_, &english_})
             for (const auto& path : *group)
-                if (!here(path)) ask(path);
+                if (!here(path)) kv_fetch_ahead(path.c_str());
     }
 
-    // The other screens' layouts come after the day's first frame; a press that may open one
-    // before it has arrived waits for it here, so no screen is ever missing.
-    void layoutsNow() {
-        if (layoutsHere_) return;
-        layoutsHere_ = true;
-        for (const auto& path : later_)
-            if (path.rfind("layouts/", 0) == 0 && !here(path) && !SiteFiles::fetchNow(path))
-                layoutsHere_ = false;
-    }
-
-    void ask(const std::string& path) {
-        if (asked_.insert(path).second) kv_fetch_ahead(path.c_str());
-    }
-
+    // A code opens on a menu loaded for it (its files may be on their way: the load waits for
+    // them), once the start screen has handed over.
     void followCode() {
-        if (!code_) return;
-        const int at = app_.currentScreen();
-        if (at == kDailyScreen || at == kStartScreen) {
-            if (at == kDailyScreen && !menuAsked_) {
-                menuAsked_ = true;
-                layoutsNow();
-                app_.loadScreen(kMenuScreen);
-            }
+        if (!code_ || app_.currentScreen() == kStartScreen) return;
+        if (!menuAsked_) {
+            menuAsked_ = true;
+            app_.loadScreen(kMenuScreen);
             return;
         }
+        if (app_.waitingToLoad()) return;
         const std::string code = *std::exchange(code_, std::nullopt);
-        if (at != kMenuScreen || !app_.call("JoinGame")) return;
+        menuAsked_ = false;
+        // A menu that could not be built leaves the player where they were.
+        if (app_.currentScreen() != kMenuScreen || !app_.call("JoinGame")) return;
         // At most a code's length of letters, each through its key: the panel takes only its
         // own letters, whatever the address held.
         std::size_t typed = 0;
@@ -345,15 +356,16 @@ class WebGame {
     Console console_;
     std::unique_ptr<Painter> painter_;
     Gesture gesture_;
-    std::vector<std::string> play_, czech_, english_, later_;
-    std::set<std::string> asked_;
+    std::vector<std::string> czech_, english_, later_;
+    std::map<std::string, std::vector<std::string>> reads_;  // a layout's path: the lists it reads
     std::optional<std::string> code_;
     std::string reply_;
     float unit_ = 1;
     int pressScreen_ = -1;
     int shownW_ = 0, shownH_ = 0;
+    int wantedFor_ = -1;  // the screen whose files the page is asked for
     bool exposed_ = true, wasMoving_ = false, back_ = false, failed_ = false, restAsked_ = false,
-         menuAsked_ = false, layoutsHere_ = false;
+         menuAsked_ = false, waitShown_ = false;
 };
 
 std::unique_ptr<WebGame> game;
@@ -407,6 +419,11 @@ EMSCRIPTEN_KEEPALIVE void kv_back() {
 
 EMSCRIPTEN_KEEPALIVE void kv_open_code(const char* code) {
     if (kv::game && code) kv::game->openCode(code);
+}
+
+// Another tab wrote the store or took it over (a storage event, or the lock taken away).
+EMSCRIPTEN_KEEPALIVE void kv_store_changed() {
+    if (kv::game) kv::game->storeChanged();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kv_run(const char* line) {

@@ -1,10 +1,15 @@
 #include "platform/web/WebPlatform.h"
 
 #include <sys/stat.h>
+
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -37,46 +42,127 @@ std::string_view viewOf(const rapidjson::Value& v) {
     return {v.GetString(), v.GetStringLength()};
 }
 
-}  // namespace
-
-std::string LocalStorageStore::encode(const Map& entries) {
-    std::string out = "{";
-    // One pass per part keeps the shape a store of any earlier version has.
-    for (int part = 0; part < 3; ++part) {
-        out += part == 0 ? "\"int\":{" : part == 1 ? ",\"float\":{" : ",\"text\":{";
-        bool first = true;
-        for (const auto& [key, v] : entries) {
-            if (static_cast<int>(v.index()) != part) continue;
-            if (!first) out += ',';
-            first = false;
-            // Bytes that are not UTF-8 become U+FFFD: a value holding one would never read back.
-            appendJsonString(out, key);
-            out += ':';
-            if (const auto* i = std::get_if<std::int32_t>(&v)) {
-                out += std::to_string(*i);
-            } else if (const auto* f = std::get_if<float>(&v)) {
-                // JSON has no infinities or NaN.
-                if (std::isnan(*f)) {
-                    out += "\"nan\"";
-                } else if (std::isinf(*f)) {
-                    out += *f > 0 ? "\"inf\"" : "\"-inf\"";
-                } else {
-                    // Nine digits bring every float back exactly.
-                    char buf[32];
-                    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*f));
-                    out += buf;
-                }
-            } else {
-                appendJsonString(out, std::get<std::string>(v));
-            }
-        }
-        out += '}';
-    }
-    out += '}';
-    return out;
+// A value the page handed over with malloc, and its size.
+std::optional<std::string> takenBytes(char* p, std::size_t size) {
+    std::unique_ptr<char, FreeDeleter> owned(p);
+    if (!p) return std::nullopt;
+    return std::string(p, size);
 }
 
-std::optional<LocalStorageStore::Map> LocalStorageStore::decode(std::string_view text) {
+std::optional<std::string> storageGet(const std::string& key) {
+    std::size_t size = 0;
+    char* p = kv_storage_get(key.c_str(), &size);
+    return takenBytes(p, size);
+}
+
+bool storageSet(const std::string& key, std::string_view value) {
+    return kv_storage_set(key.c_str(), value.data(), value.size());
+}
+
+// Floats by their bits: -0 is not 0 to the store, and a NaN is itself.
+bool same(const MemoryStore::Value& a, const MemoryStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* f = std::get_if<float>(&a)) {
+        const float g = std::get<float>(b);
+        return std::memcmp(f, &g, sizeof g) == 0;
+    }
+    return a == b;
+}
+
+std::string floatText(float f) {
+    // JSON has no infinities or NaN; nine digits bring every float back exactly.
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+    return buf;
+}
+
+std::optional<float> floatOf(std::string_view s) {
+    if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
+    if (s == "inf" || s == "-inf")
+        return std::numeric_limits<float>::infinity() * (s == "inf" ? 1.0f : -1.0f);
+    // Decimal only, as floatText writes it: no spaces, hexadecimal or spelled-out infinities.
+    const std::size_t digit = s.size() > 0 && s[0] == '-' ? 1 : 0;
+    if (s.size() <= digit ||
+        !(std::isdigit(static_cast<unsigned char>(s[digit])) || s[digit] == '.') ||
+        s.find_first_of("xXnNiIpP \t\n") != std::string_view::npos)
+        return std::nullopt;
+    const std::string text(s);
+    char* end = nullptr;
+    const double d = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(d) ||
+        std::fabs(d) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(d);
+}
+
+// Any JSON value written back as JSON: a part of a store that this version does not know.
+void appendJson(std::string& out, const rapidjson::Value& v) {
+    if (v.IsObject()) {
+        out += '{';
+        for (rapidjson::SizeType i = 0; i < v.MemberCount(); ++i) {
+            const auto& m = *(v.MemberBegin() + i);
+            if (i) out += ',';
+            appendJsonString(out, viewOf(m.name));
+            out += ':';
+            appendJson(out, m.value);
+        }
+        out += '}';
+    } else if (v.IsArray()) {
+        out += '[';
+        for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+            if (i) out += ',';
+            appendJson(out, v[i]);
+        }
+        out += ']';
+    } else if (v.IsString()) {
+        appendJsonString(out, viewOf(v));
+    } else if (v.IsBool()) {
+        out += v.GetBool() ? "true" : "false";
+    } else if (v.IsInt64()) {
+        out += std::to_string(v.GetInt64());
+    } else if (v.IsUint64()) {
+        out += std::to_string(v.GetUint64());
+    } else if (v.IsNumber()) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", v.GetDouble());
+        out += buf;
+    } else {
+        out += "null";
+    }
+}
+
+}  // namespace
+
+std::string LocalStorageStore::encodeValue(const Value& v) {
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return "i" + std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&v)) return "f" + floatText(*f);
+    return "t" + std::get<std::string>(v);
+}
+
+std::optional<LocalStorageStore::Value> LocalStorageStore::decodeValue(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const std::string_view body = text.substr(1);
+    switch (text[0]) {
+        case 'i': {
+            std::int32_t n = 0;
+            const char* end = body.data() + body.size();
+            const auto [at, ec] = std::from_chars(body.data(), end, n);
+            if (body.empty() || ec != std::errc() || at != end) return std::nullopt;
+            return Value(std::in_place_index<0>, n);
+        }
+        case 'f':
+            if (auto f = floatOf(body)) return Value(std::in_place_index<1>, *f);
+            return std::nullopt;
+        case 't':
+            return Value(std::in_place_index<2>, std::string(body));
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<LocalStorageStore::Old> LocalStorageStore::decode(std::string_view text) {
     std::unique_ptr<Json> doc;
     try {
         doc = readJson(text);
@@ -88,7 +174,15 @@ std::optional<LocalStorageStore::Map> LocalStorageStore::decode(std::string_view
     const char* const parts[] = {"int", "float", "text"};
     for (const char* part : parts)
         if (!all.HasMember(part) || !all[part].IsObject()) return std::nullopt;
-    Map out;
+    Old out;
+    for (rapidjson::SizeType i = 0; i < all.MemberCount(); ++i) {
+        const auto& m = *(all.MemberBegin() + i);
+        const std::string_view name = viewOf(m.name);
+        if (name == "int" || name == "float" || name == "text") continue;
+        std::string json;
+        appendJson(json, m.value);
+        out.unknown.emplace_back(std::string(name), std::move(json));
+    }
     // A key may repeat within a part (the last one counts) but not across parts.
     std::set<std::string> before;
     for (int part = 0; part < 3; ++part) {
@@ -102,7 +196,7 @@ std::optional<LocalStorageStore::Map> LocalStorageStore::decode(std::string_view
             const rapidjson::Value& v = m.value;
             if (part == 0) {
                 if (!v.IsInt()) return std::nullopt;
-                out[key] = static_cast<std::int32_t>(v.GetInt());
+                out.entries[key] = static_cast<std::int32_t>(v.GetInt());
             } else if (part == 1) {
                 float f = 0;
                 if (v.IsNumber()) {
@@ -110,19 +204,16 @@ std::optional<LocalStorageStore::Map> LocalStorageStore::decode(std::string_view
                     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
                         return std::nullopt;
                     f = static_cast<float>(d);
-                } else if (v.IsString() &&
-                           (viewOf(v) == "nan" || viewOf(v) == "inf" || viewOf(v) == "-inf")) {
-                    const std::string_view s = viewOf(v);
-                    f = s == "nan"
-                            ? std::numeric_limits<float>::quiet_NaN()
-                            : std::numeric_limits<float>::infinity() * (s == "inf" ? 1.0f : -1.0f);
+                } else if (auto w = v.IsString() ? floatOf(viewOf(v)) : std::nullopt;
+                           w && (std::isnan(*w) || std::isinf(*w))) {
+                    f = *w;
                 } else {
                     return std::nullopt;
                 }
-                out[key] = f;
+                out.entries[key] = f;
             } else {
                 if (!v.IsString()) return std::nullopt;
-                out[key] = std::string(viewOf(v));
+                out.entries[key] = std::string(viewOf(v));
             }
             here.insert(std::move(key));
         }
@@ -132,59 +223,281 @@ std::optional<LocalStorageStore::Map> LocalStorageStore::decode(std::string_view
 }
 
 LocalStorageStore::LocalStorageStore(Log& log) : log_(log) {
-    usable_ = kv_storage_usable();
-    if (!usable_) {
+    load(false);
+}
+
+void LocalStorageStore::load(bool claimed) {
+    MemoryStore::deleteAll();
+    dirty_.clear();
+    foreign_.clear();
+    parts_.clear();
+    moving_ = oldLeft_ = journalLeft_ = false;
+    state_ = StoreState::Saving;
+    if (!kv_storage_usable()) {
+        state_ = StoreState::Unsaved;
         log_.error("store: the browser keeps no local storage here; this visit is not kept");
-        warned_ = true;
         return;
     }
-    char* raw = kv_storage_get(kKey);
-    if (!raw) return;
-    const std::string text = taken(raw);
-    if (auto entries = decode(text)) {
-        for (auto& [k, v] : *entries)
-            MemoryStore::set(k, std::move(v));
+    const bool writer = claimed || kv_tab_may_write();
+    const std::optional<std::string> version = storageGet(kVersion);
+    if (version && *version != kFormat) {
+        readEntries(true);
+        state_ = StoreState::Newer;
+        log_.error("store: the stored settings are of a version this game does not know (" +
+                   version->substr(0, 16) +
+                   "); they are read and left as they are, and nothing is saved");
         return;
     }
-    // Kept for whoever wants to look at it; the game starts afresh.
+    if (version) {
+        if (!readEntries(true)) return;
+        readJournal(writer);
+        oldLeft_ = storageGet(kOld).has_value();
+    } else if (const std::optional<std::string> old = storageGet(kOld)) {
+        // An older version's one value: it counts, whatever entries a move cut short left.
+        const std::optional<std::vector<std::string>> stale = readEntries(false);
+        if (!stale) return;
+        moving_ = true;
+        if (auto decoded = decode(*old)) {
+            for (auto& [k, v] : decoded->entries)
+                MemoryStore::set(k, std::move(v));
+            parts_ = std::move(decoded->unknown);
+        } else if (writer && !keepAside(*old)) {
+            return;
+        }
+        dirty_.insert(stale->begin(), stale->end());
+        for (const auto& entry : entries())
+            dirty_.insert(entry.first);
+    } else {
+        // A new store, or one whose marker was lost.
+        if (!readEntries(true)) return;
+        moving_ = true;
+    }
+    if (state_ != StoreState::Saving) return;
+    if (!writer) {
+        state_ = StoreState::OtherTab;
+        log_.info("store: the game is open in another tab; this one only looks");
+        return;
+    }
+    if (!claimed) kv_tab_claim(false);
+}
+
+std::optional<std::vector<std::string>> LocalStorageStore::readEntries(bool keep) {
+    std::size_t size = 0;
+    const std::optional<std::string> text = takenBytes(kv_storage_entries(kEntry, &size), size);
+    std::unique_ptr<Json> doc;
+    try {
+        if (text) doc = readJson(*text);
+    } catch (const JsonError&) {
+    }
+    if (!doc || !doc->root.IsObject()) {
+        // Played on, the game would write over entries it never read.
+        state_ = StoreState::Unsaved;
+        log_.error("store: the stored settings could not be listed; nothing is saved");
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    const rapidjson::Value& all = doc->root;
+    std::string first;
+    std::size_t unread = 0;
+    for (rapidjson::SizeType i = 0; i < all.MemberCount(); ++i) {
+        const auto& m = *(all.MemberBegin() + i);
+        std::string key(viewOf(m.name));
+        if (keep) {
+            std::optional<Value> v =
+                m.value.IsString() ? decodeValue(viewOf(m.value)) : std::nullopt;
+            if (v) {
+                MemoryStore::set(key, std::move(*v));
+            } else {
+                if (unread++ == 0) first = key;
+                foreign_.insert(key);
+            }
+        }
+        names.push_back(std::move(key));
+    }
+    if (unread)
+        log_.error("store: " + std::to_string(unread) + " entries (" + first.substr(0, 40) +
+                   (unread > 1 ? ", ..." : "") +
+                   ") hold values this version cannot read; they are kept as they are");
+    return names;
+}
+
+void LocalStorageStore::readJournal(bool writer) {
+    const std::optional<std::string> text = storageGet(kJournal);
+    if (!text) return;
+    std::unique_ptr<Json> doc;
+    try {
+        doc = readJson(*text);
+    } catch (const JsonError&) {
+    }
+    bool readable = doc && doc->root.IsObject();
+    for (rapidjson::SizeType i = 0; readable && i < doc->root.MemberCount(); ++i) {
+        const auto& v = (doc->root.MemberBegin() + i)->value;
+        readable = v.IsNull() || (v.IsString() && decodeValue(viewOf(v)));
+    }
+    if (!readable) {
+        // Not one of ours: kept for whoever wants to look, and out of the way of the next.
+        if (writer && keepAside(*text)) kv_storage_remove(kJournal);
+        return;
+    }
+    // The writes of an event cut short: they all count, and are written again.
+    for (rapidjson::SizeType i = 0; i < doc->root.MemberCount(); ++i) {
+        const auto& m = *(doc->root.MemberBegin() + i);
+        const std::string key(viewOf(m.name));
+        foreign_.erase(key);
+        if (m.value.IsNull())
+            MemoryStore::deleteKey(key);
+        else
+            MemoryStore::set(key, *decodeValue(viewOf(m.value)));
+        dirty_.insert(key);
+    }
+    journalLeft_ = true;
+}
+
+bool LocalStorageStore::keepAside(const std::string& text) {
     const std::string aside =
-        std::string(kKey) + ".unreadable." + std::to_string(std::time(nullptr));
-    kv_storage_set(aside.c_str(), text.c_str());
-    log_.error("store: the stored settings could not be read; kept as " + aside +
-               ", starting afresh");
-    dirty_ = true;
-    commit();
+        std::string(kOld) + ".unreadable." + std::to_string(std::time(nullptr));
+    // Read back, so that a copy the browser cut short or refused is never taken for one kept.
+    if (storageSet(aside, text) && storageGet(aside) == text) {
+        log_.error("store: the stored settings could not be read; kept as " + aside +
+                   ", starting afresh");
+        return true;
+    }
+    state_ = StoreState::Unsaved;
+    log_.error(
+        "store: the stored settings could not be read, and could not be kept aside (storage "
+        "full?); they are left as they are, and nothing is saved");
+    return false;
+}
+
+void LocalStorageStore::put(std::string_view key, Value v) {
+    const auto it = entries().find(key);
+    if (it != entries().end() && same(it->second, v)) return;
+    MemoryStore::set(key, std::move(v));
+    changed(key);
+}
+
+void LocalStorageStore::changed(std::string_view key) {
+    if (foreign_.count(key)) {
+        // Written over, the value a newer version left would be lost: this key plays unsaved.
+        if (!warnedForeign_)
+            log_.info("store: " + std::string(key) + " is kept as stored, not as played");
+        warnedForeign_ = true;
+        return;
+    }
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
 void LocalStorageStore::setInt(std::string_view key, int value) {
-    MemoryStore::setInt(key, value);
-    dirty_ = true;
+    put(key, Value(std::in_place_index<0>, value));
 }
 void LocalStorageStore::setFloat(std::string_view key, float value) {
-    MemoryStore::setFloat(key, value);
-    dirty_ = true;
+    put(key, Value(std::in_place_index<1>, value));
 }
 void LocalStorageStore::setText(std::string_view key, std::string_view value) {
-    MemoryStore::setText(key, value);
-    dirty_ = true;
+    put(key, Value(std::in_place_index<2>, value));
 }
 void LocalStorageStore::deleteKey(std::string_view key) {
+    if (!has(key)) return;
     MemoryStore::deleteKey(key);
-    dirty_ = true;
+    changed(key);
 }
 void LocalStorageStore::deleteAll() {
+    for (const auto& entry : entries())
+        changed(entry.first);
     MemoryStore::deleteAll();
-    dirty_ = true;
 }
 
 void LocalStorageStore::commit() {
-    if (!dirty_ || !usable_) return;
-    dirty_ = false;
-    if (kv_storage_set(kKey, encode(entries()).c_str())) return;
+    if (state_ != StoreState::Saving && state_ != StoreState::Retrying) return;
+    if (dirty_.empty() && parts_.empty() && !moving_ && !oldLeft_ && !journalLeft_) return;
+    // Another tab claimed the store since this one did: what it wrote is never written over.
+    if (!kv_tab_writer()) {
+        othersWrote();
+        return;
+    }
+    if (moving_ ? writeMove() : writeEvent()) {
+        if (state_ == StoreState::Retrying)
+            log_.info("store: the browser keeps the settings again");
+        state_ = StoreState::Saving;
+        return;
+    }
     // Reads are served from memory, so the game plays on; the next event tries again.
-    dirty_ = true;
-    if (!warned_) log_.error("store: the browser refused to keep the settings (storage full?)");
+    state_ = StoreState::Retrying;
+    if (!warned_)
+        log_.error(
+            "store: the browser refused to keep the settings (storage full?); trying again "
+            "after each event");
     warned_ = true;
+}
+
+bool LocalStorageStore::writeEntry(const std::string& key) {
+    const std::string name = kEntry + key;
+    const auto it = entries().find(key);
+    if (it == entries().end()) {
+        kv_storage_remove(name.c_str());
+        return true;
+    }
+    return storageSet(name, encodeValue(it->second));
+}
+
+bool LocalStorageStore::writeMove() {
+    // Entries and parts first, then the marker: until it is there, the old value counts.
+    for (; !parts_.empty(); parts_.pop_back())
+        if (!storageSet(kPart + parts_.back().first, parts_.back().second)) return false;
+    // One at a time: a move cut short by a full storage keeps what it wrote, and the next
+    // event goes on from there.
+    for (auto it = dirty_.begin(); it != dirty_.end(); it = dirty_.erase(it))
+        if (!writeEntry(*it)) return false;
+    if (!storageSet(kVersion, kFormat)) return false;
+    moving_ = false;
+    kv_storage_remove(kOld);
+    return true;
+}
+
+bool LocalStorageStore::writeEvent() {
+    if (oldLeft_) kv_storage_remove(kOld);
+    oldLeft_ = false;
+    // One entry is written whole or not at all: it needs no journal.
+    if (dirty_.size() == 1 && !journalLeft_) {
+        if (!writeEntry(*dirty_.begin())) return false;
+        dirty_.clear();
+        return true;
+    }
+    std::string journal = "{";
+    for (const std::string& key : dirty_) {
+        if (journal.size() > 1) journal += ',';
+        appendJsonString(journal, key);
+        journal += ':';
+        const auto it = entries().find(key);
+        if (it == entries().end())
+            journal += "null";
+        else
+            appendJsonString(journal, encodeValue(it->second));
+    }
+    journal += '}';
+    if (!storageSet(kJournal, journal)) return false;
+    journalLeft_ = true;
+    // Removals first: they make room for what grows.
+    for (auto it = dirty_.begin(); it != dirty_.end();)
+        it = entries().count(*it) ? std::next(it) : (writeEntry(*it), dirty_.erase(it));
+    for (auto it = dirty_.begin(); it != dirty_.end(); it = dirty_.erase(it))
+        if (!writeEntry(*it)) return false;
+    kv_storage_remove(kJournal);
+    journalLeft_ = false;
+    return true;
+}
+
+void LocalStorageStore::othersWrote() {
+    if (state_ != StoreState::Saving && state_ != StoreState::Retrying) return;
+    state_ = StoreState::OtherTab;
+    log_.info("store: another tab writes the store now; this one only looks");
+}
+
+bool LocalStorageStore::takeOver() {
+    if (state_ != StoreState::OtherTab || !kv_tab_claim(true)) return false;
+    load(true);
+    ++generation_;
+    return true;
 }
 
 // ---- The clock and the device
@@ -277,17 +590,9 @@ bool SiteFiles::has(std::string_view name) const {
 
 std::string SiteFiles::readText(std::string_view name) const {
     const std::string path = dir_ + "/" + std::string(name);
-    if (!has(name) && !fetchNow(path.substr(1)))
-        throw ResourceError("cannot read " + path.substr(1));
     auto text = read(path);
     if (!text) throw ResourceError("cannot read " + path.substr(1));
     return std::move(*text);
-}
-
-bool SiteFiles::fetchNow(const std::string& path) {
-    std::size_t size = 0;
-    std::unique_ptr<unsigned char, FreeDeleter> bytes(kv_fetch_now(path.c_str(), &size));
-    return bytes && put("/" + path, bytes.get(), size);
 }
 
 }  // namespace kv

@@ -1,10 +1,12 @@
 #pragma once
 // The web backend: the settings store in localStorage, the device as the browser describes it,
 // sharing through the Web Share API or the clipboard, and files of the site read ahead.
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -17,14 +19,30 @@
 
 namespace kv {
 
-// The whole store is one localStorage value, written once per event, so an event's writes
-// land together or not at all. A value that cannot be read is kept aside under another key and
-// the game starts with an empty store.
+// One localStorage entry per key of the store ("kvelmo:" + key), so an event writes only what
+// it changed. An event that changes more than one key writes them all to a journal entry
+// first and removes it after: a tab closed in between leaves the journal, which the next load
+// applies, so an event's writes land together or not at all. A version marker says which form
+// the entries have; the one value of older versions ("kvelmo") is moved to entries on the
+// first load, and removed only once they and the marker are written.
+//
+// Nothing this version cannot read is ever removed or written over: a newer marker leaves the
+// whole store as it is (Newer), an entry of a kind it does not know stays, and a value that
+// cannot be read is copied aside first, or, when even that fails, left alone with nothing
+// saved (Unsaved). Storage that refuses writes (full) keeps them in memory and tries again
+// after each event (Retrying). One tab writes at a time (the page holds a lock for it); a tab
+// that finds another writing, or sees another write, only looks (OtherTab) until it takes over.
 class LocalStorageStore : public MemoryStore {
   public:
-    static constexpr const char* kKey = "kvelmo";
+    static constexpr const char* kOld = "kvelmo";
+    static constexpr const char* kEntry = "kvelmo:";
+    static constexpr const char* kVersion = "kvelmo.version";
+    static constexpr const char* kJournal = "kvelmo.journal";
+    // Parts of an older version's value that this one does not know, each kept whole.
+    static constexpr const char* kPart = "kvelmo.part.";
+    static constexpr const char* kFormat = "1";
 
-    LocalStorageStore(Log& log);
+    explicit LocalStorageStore(Log& log);
 
     void setInt(std::string_view key, int value) override;
     void setFloat(std::string_view key, float value) override;
@@ -33,15 +51,51 @@ class LocalStorageStore : public MemoryStore {
     void deleteAll() override;
     void commit() override;
 
-    // The store as written to localStorage, and back; nullopt for a text that is not one.
-    static std::string encode(const Map& entries);
-    static std::optional<Map> decode(std::string_view text);
+    StoreState state() const override { return state_; }
+    bool takeOver() override;
+    std::uint64_t generation() const override { return generation_; }
+
+    // Another tab wrote the store, or took it over: from now on this one only looks.
+    void othersWrote();
+
+    // Parts of an older version's value: the store, and each part it does not know by name
+    // (as JSON). nullopt for a text that is not one.
+    struct Old {
+        Map entries;
+        std::vector<std::pair<std::string, std::string>> unknown;
+    };
+    static std::optional<Old> decode(std::string_view text);
+    // One entry's value: "i12", "f0.5", "tKOČKA"; nullopt for one this version cannot read.
+    static std::string encodeValue(const Value& v);
+    static std::optional<Value> decodeValue(std::string_view text);
 
   private:
+    // Reads the whole store from storage again, as the writer when `writer`.
+    void load(bool claimed);
+    // The names of every entry; with `keep`, the readable ones go into memory and the others
+    // are marked as not ours to write. nullopt (and Unsaved) when they cannot be listed.
+    std::optional<std::vector<std::string>> readEntries(bool keep);
+    void readJournal(bool writer);
+    // Copies an unreadable value aside, read back to be sure; when it cannot, nothing is saved.
+    bool keepAside(const std::string& text);
+    void put(std::string_view key, Value v);
+    void changed(std::string_view key);
+    bool writeMove();
+    bool writeEvent();
+    bool writeEntry(const std::string& key);
+
     Log& log_;
-    bool dirty_ = false;
-    bool usable_ = true;
-    bool warned_ = false;
+    StoreState state_ = StoreState::Saving;
+    std::uint64_t generation_ = 0;
+    // Keys changed since storage last took them.
+    std::set<std::string, std::less<>> dirty_;
+    // Keys whose stored entry this version cannot read: never written over.
+    std::set<std::string, std::less<>> foreign_;
+    std::vector<std::pair<std::string, std::string>> parts_;  // still to be written
+    bool moving_ = false;                                     // the marker is not written yet
+    bool oldLeft_ = false;      // the older version's value is still there, already moved
+    bool journalLeft_ = false;  // a journal is in storage: the next write goes through one
+    bool warned_ = false, warnedForeign_ = false;
 };
 
 // The browser's local time (Emscripten takes the time zone from the page).
@@ -110,20 +164,18 @@ class WebNotifications : public Notifications {
     bool said_ = false;
 };
 
-// Files of the site under one folder of the in-memory file system: the page fetches them ahead
-// and puts them there; one that has not arrived is fetched at once.
+// Files of the site under one folder of the in-memory file system: the page fetches them and
+// puts them there. The game reads none before it is there (a screen waits for its files), so
+// reading one that is missing is an error.
 class SiteFiles : public Resources {
   public:
     explicit SiteFiles(std::string dir) : dir_(std::move(dir)) {}
     std::string readText(std::string_view name) const override;
     bool has(std::string_view name) const;
-    // The page put a file there (or the game fetched it).
+    // The page put a file there.
     static bool put(const std::string& path, const unsigned char* data, std::size_t size);
     // A file of the in-memory file system whole; nullopt when it cannot be read.
     static std::optional<std::string> read(const std::string& path);
-    // Fetches a file of the site ("layouts/menu.json") while the game waits, and puts it at
-    // the same path; false when it cannot be had.
-    static bool fetchNow(const std::string& path);
 
   private:
     std::string dir_;

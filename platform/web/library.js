@@ -9,29 +9,90 @@ mergeInto(LibraryManager.library, {
     return p;
   },
 
+  // A string as malloc'd UTF-8 with a NUL after it; its size (without the NUL) at sizePtr.
+  $kvBytes__deps: ['malloc'],
+  $kvBytes: function (s, sizePtr) {
+    var b = new TextEncoder().encode(s);
+    var p = _malloc(b.length + 1);
+    if (!p) return 0;
+    HEAPU8.set(b, p);
+    HEAPU8[p + b.length] = 0;
+    HEAPU32[sizePtr >> 2] = b.length;
+    return p;
+  },
+  // A string with a lone surrogate cannot be written as UTF-8 or read back as JSON.
+  $kvWellFormed: function (s) {
+    return typeof s.isWellFormed === 'function' ? s.isWellFormed()
+      : !/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/.test(s);
+  },
+
   kv_storage_usable: function () {
     try {
-      var probe = 'kvelmo.probe';
-      localStorage.setItem(probe, '1');
-      localStorage.removeItem(probe);
+      localStorage.getItem('kvelmo.version');
       return true;
     } catch (e) {
       return false;
     }
   },
-  kv_storage_get__deps: ['$kvString'],
-  kv_storage_get: function (key) {
+  kv_storage_get__deps: ['$kvBytes'],
+  kv_storage_get: function (key, size) {
     try {
       var v = localStorage.getItem(UTF8ToString(key));
-      return v === null ? 0 : kvString(v);
+      return v === null ? 0 : kvBytes(v, size);
     } catch (e) {
       return 0;
     }
   },
-  kv_storage_set: function (key, value) {
+  kv_storage_set: function (key, value, size) {
     try {
-      localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+      var text = new TextDecoder().decode(HEAPU8.subarray(value, value + size));
+      localStorage.setItem(UTF8ToString(key), text);
       return true;
+    } catch (e) {
+      return false;
+    }
+  },
+  kv_storage_remove: function (key) {
+    try {
+      localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {}
+  },
+  kv_storage_entries__deps: ['$kvBytes', '$kvWellFormed'],
+  kv_storage_entries: function (prefix, size) {
+    try {
+      // No prototype: an entry named "__proto__" is listed like any other.
+      var start = UTF8ToString(prefix), out = Object.create(null);
+      var names = Object.keys(localStorage);
+      for (var i = 0; i < names.length; ++i) {
+        var name = names[i];
+        if (name.lastIndexOf(start, 0) !== 0 || !kvWellFormed(name)) continue;
+        var v = localStorage.getItem(name);
+        if (v !== null) out[name.slice(start.length)] = kvWellFormed(v) ? v : null;
+      }
+      return kvBytes(JSON.stringify(out), size);
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // A throw must never cross into the game: it would unwind the module's stack unseen.
+  kv_tab_may_write: function () {
+    try {
+      return Module.kvTab.mayWrite();
+    } catch (e) {
+      return false;
+    }
+  },
+  kv_tab_claim: function (steal) {
+    try {
+      return Module.kvTab.claim(!!steal);
+    } catch (e) {
+      return false;
+    }
+  },
+  kv_tab_writer: function () {
+    try {
+      return Module.kvTab.writer();
     } catch (e) {
       return false;
     }
@@ -78,26 +139,25 @@ mergeInto(LibraryManager.library, {
     else console.debug(s);
   },
 
-  kv_fetch_now__deps: ['malloc'],
-  kv_fetch_now: function (path, size) {
-    try {
-      var xhr = new XMLHttpRequest();
-      xhr.open('GET', UTF8ToString(path), false);
-      xhr.overrideMimeType('text/plain; charset=x-user-defined');
-      xhr.send(null);
-      if (xhr.status !== 200) return 0;
-      var t = xhr.responseText;
-      var p = _malloc(t.length || 1);
-      if (!p) return 0;
-      for (var i = 0; i < t.length; ++i) HEAPU8[p + i] = t.charCodeAt(i) & 0xff;
-      HEAPU32[size >> 2] = t.length;
-      return p;
-    } catch (e) {
-      return 0;
-    }
-  },
   kv_fetch_ahead: function (path) {
     Module.kvFetchAhead(UTF8ToString(path));
+  },
+  kv_fetch_failed: function (path) {
+    try {
+      return Module.kvFetchFailed(UTF8ToString(path));
+    } catch (e) {
+      return 1;
+    }
+  },
+  kv_load_failed: function (czech, offline) {
+    try {
+      Module.kvLoadFailed(!!czech, !!offline);
+    } catch (e) {}
+  },
+  kv_waiting: function (on) {
+    try {
+      Module.kvWaiting(!!on);
+    } catch (e) {}
   },
 
   kv_present: function (pixels, width, height, x, y, w, h) {

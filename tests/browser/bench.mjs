@@ -1,9 +1,10 @@
 // Measures the web build in Chromium at the phone size (not a test: it prints figures).
 //   tools/web-bench.sh   (or: KVELMO_URL=http://127.0.0.1:PORT/ KVELMO_SITE=DIR node bench.mjs)
-// The first load of each language (each file gzip-compressed as a server sends it): what came
-// before the first frame and what came before the day could be played; the times from
-// navigation to both, the frame time while a row is revealed, and the frames an idle page
-// draws.
+// The time of a key press with an empty store and with five years of history; the first load
+// of each language (each file gzip-compressed as a server sends it): what came before the first
+// frame and what came before the day could be played; the times from navigation to both, the
+// frame time while a row is revealed, and the frames an idle page draws.
+// KVELMO_BENCH=keys measures the key press alone.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -98,6 +99,60 @@ async function reveal(browser) {
   return times;
 }
 
+// Five years of played days as an older version stored them (one value): every day with its
+// rows and result, in Czech, and every other day in English too.
+function history(today) {
+  const store = { int: { firstStart: 1, vlastni: 1 }, float: { playedGames: 0, winGames: 0 }, text: { jazyk: 'cz' } };
+  const letters = 'ABCDEFGHIJKLMNOPRSTUVZÁÉÍŠČŘŽ';
+  let seed = 7;
+  const word = () => Array.from({ length: 5 }, () => letters[(seed = (seed * 48271) % 2147483647) % letters.length]).join('');
+  for (let day = today - 5 * 365; day < today; ++day) {
+    for (const prefix of day % 2 ? ['', 'en_'] : ['']) {
+      for (let row = 1; row <= 6; ++row) store.text[`${prefix}word${row}${day}`] = word();
+      store.int[`${prefix}wordd${day}`] = 1;
+      store.float.playedGames++;
+      store.float.winGames++;
+    }
+  }
+  return JSON.stringify(store);
+}
+
+// The time the game takes for one key press (a letter, then Backspace: each writes the row),
+// median of many, with an empty store and with five years of history.
+async function keyPress(browser, big) {
+  const { context, page } = await phone(browser, { fixedTime: null });
+  if (big) {
+    const today = Math.floor((Date.now() - Date.UTC(2022, 0, 1)) / 86400000) + 1;
+    await page.addInitScript((value) => {
+      if (!localStorage.getItem('kvelmo') && !localStorage.getItem('kvelmo.version')) localStorage.setItem('kvelmo', value);
+    }, history(today));
+  }
+  await start(page);
+  // The first start moves an older version's value to entries; the next only reads them.
+  const startTook = [await page.evaluate(() => window.kvelmo.stats.startTook)];
+  await page.reload();
+  await until('the daily screen', async () => (await q(page, 'screen').catch(() => '')) === '1');
+  startTook.push(await page.evaluate(() => window.kvelmo.stats.startTook));
+  await q(page, 'call CloseHelp');
+  const stored = await page.evaluate(() => Object.keys(localStorage).reduce((n, k) => n + k.length + localStorage.getItem(k).length, 0));
+  await page.evaluate(() => {
+    const key = Module._kv_key;
+    window.kvTimes = [];
+    Module._kv_key = (name) => {
+      const t0 = performance.now();
+      key(name);
+      window.kvTimes.push(performance.now() - t0);
+    };
+  });
+  for (let i = 0; i < 30; ++i) {
+    await page.keyboard.press('KeyA');
+    await page.keyboard.press('Backspace');
+  }
+  const times = await page.evaluate(() => window.kvTimes);
+  await context.close();
+  return { median: median(times), stored, startTook };
+}
+
 // The countdown in the day label changes once a second; nothing else should run a frame.
 async function idle(browser) {
   const { context, page } = await visit(browser, 'cz');
@@ -112,6 +167,19 @@ async function idle(browser) {
 
 const browser = await launch();
 try {
+  const empty = await keyPress(browser, false), big = await keyPress(browser, true);
+  console.log(`a key press: ${empty.median.toFixed(3)} ms with an empty store (${kb(empty.stored)} stored), ` +
+    `${big.median.toFixed(3)} ms with five years of history (${kb(big.stored)}): ` +
+    `${(big.median / empty.median).toFixed(1)}x (goal: within 2x)`);
+  console.log(`  the game's start-up with that history: ${big.startTook[0].toFixed(0)} ms the first time ` +
+    `(moving an older version's value), ${big.startTook[1].toFixed(0)} ms after; empty: ` +
+    `${empty.startTook[1].toFixed(0)} ms`);
+  if (process.env.KVELMO_BENCH !== 'keys') await pages(browser);
+} finally {
+  await browser.close();
+}
+
+async function pages(browser) {
   for (const language of ['cz', 'en']) {
     const loads = [];
     for (let i = 0; i < RUNS; ++i) loads.push(await firstLoad(browser, language));
@@ -132,6 +200,4 @@ try {
     `${median(moving).toFixed(2)} ms, slowest ${Math.max(...moving).toFixed(2)} ms`);
   const r = await idle(browser);
   console.log(`idle for 10 s with the countdown running: ${r.frames} frames drawn, ${r.turns} turns of the loop`);
-} finally {
-  await browser.close();
 }

@@ -27,19 +27,26 @@ export function launch() {
 }
 
 // A fresh phone (empty storage) on the fixed day; console errors and page errors are kept.
-export async function phone(browser, { locale = 'cs-CZ', fixedTime = DAY } = {}) {
-  const context = await browser.newContext({ ...PHONE, locale });
+// serviceWorkers: 'block' keeps every request on the wire, where a test's route sees it.
+export async function phone(browser, { locale = 'cs-CZ', fixedTime = DAY, serviceWorkers = 'allow' } = {}) {
+  const context = await browser.newContext({ ...PHONE, locale, serviceWorkers });
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(BASE).origin });
   if (fixedTime) await context.clock.setFixedTime(fixedTime);
-  const page = await context.newPage();
   const errors = [];
+  const page = await tab(context, errors);
+  return { context, page, errors };
+}
+
+// Another page of the same browser (a second tab), its errors kept with the first's.
+export async function tab(context, errors) {
+  const page = await context.newPage();
   // The game's page names its icon; a favicon.ico the browser asks for belongs to another page
   // a test opened (the one before the game).
   page.on('console', (m) => {
     if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location().url || '')) errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(e.message));
-  return { context, page, errors };
+  return page;
 }
 
 export async function q(page, line) {
@@ -118,4 +125,10 @@ export async function shows(page, name, colour) {
 export async function list(page, file) {
   const text = await page.evaluate((f) => fetch(f).then((r) => r.text()), 'data/' + file);
   return text.split(' ');
+}
+
+// The answer of the day on show.
+export async function answerOf(page, language) {
+  const day = Number(await q(page, 'field slovo'));
+  return (await list(page, language === 'cz' ? 'cs_daily.txt' : 'en_daily.txt'))[day];
 }

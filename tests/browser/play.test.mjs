@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 import path from 'node:path';
 
 import {
-  BASE, fillPoint, launch, list, phone, q, shows, start, tap, tapWord, until,
+  BASE, answerOf, fillPoint, launch, list, phone, q, shows, start, tap, tapWord, until,
 } from './lib.mjs';
 
 const SHOTS = process.env.KVELMO_SHOTS;  // a folder: the README's pictures are taken there
@@ -17,11 +17,6 @@ after(async () => { await browser.close(); });
 
 async function shot(page, name) {
   if (SHOTS) await page.screenshot({ path: path.join(SHOTS, `web-${name}.png`) });
-}
-
-async function answerOf(page, language) {
-  const day = Number(await q(page, 'field slovo'));
-  return (await list(page, language === 'cz' ? 'cs_daily.txt' : 'en_daily.txt'))[day];
 }
 
 // A guess word that is not the answer, holding one of `letters` when given.
@@ -177,33 +172,6 @@ test('after the first visit the game starts and plays with the network cut', asy
   await context.close();
 });
 
-// The menu's layout comes after the day's first frame; here it is held back on the wire, and
-// the menu still opens at the first tap.
-test('a screen whose layout has not arrived yet opens when the player asks for it', async () => {
-  const { context, page, errors } = await phone(browser);
-  let held = 0;
-  await page.route(/layouts\/menu\.json$/, (route) => {
-    // The first asking (the page's own fetch ahead) is answered long after the tap. Not
-    // never: should the tap's own asking come first, the page waits for it, and a request
-    // left hanging would hang the page with it.
-    if (held++ === 0) return new Promise((r) => setTimeout(r, 8000)).then(() => route.continue()).catch(() => {});
-    return route.continue();
-  });
-  await start(page);
-  await q(page, 'call CloseHelp');
-  await tap(page, 'MenuButton');
-  await until('the side menu', async () => {
-    const [x, y, w, h] = (await q(page, 'rect ChallengeRow')).split(',').map(Number);
-    return (await q(page, `hit ${x + w / 2} ${y + h / 2}`)).endsWith('ChallengeRow');
-  });
-  await new Promise((r) => setTimeout(r, 500));
-  await tap(page, 'ChallengeRow');
-  await until('the menu screen', async () => (await q(page, 'screen')) === '0');
-  assert.ok(held >= 2, `menu.json asked for ${held} times`);
-  assert.deepEqual(errors, []);
-  await context.close();
-});
-
 test('the packed word lists reach the game as the very text of the lists', async () => {
   const { context, page } = await phone(browser);
   await start(page);
@@ -261,21 +229,6 @@ test("a friend's link opens the code panel with the code typed", async () => {
   assert.equal(await q(page, 'shown panelCode'), '1');
   assert.equal(new URL(page.url()).hash, '');
   assert.deepEqual(errors, []);
-  await context.close();
-});
-
-test('a store that cannot be read is kept aside and the game starts afresh', async () => {
-  const { context, page } = await phone(browser);
-  await start(page);
-  await page.evaluate(() => localStorage.setItem('kvelmo', '{"int": {"openApp": "x"'));
-  await page.reload();
-  await until('the daily screen', async () => (await q(page, 'screen').catch(() => '')) === '1');
-  const kept = await page.evaluate(() => Object.keys(localStorage)
-    .filter((k) => k.startsWith('kvelmo.unreadable.')).map((k) => localStorage.getItem(k)));
-  assert.deepEqual(kept, ['{"int": {"openApp": "x"']);
-  assert.equal(await q(page, 'store-int openApp'), '1');
-  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('kvelmo')));
-  assert.equal(stored.int.openApp, 1);
   await context.close();
 });
 

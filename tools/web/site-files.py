@@ -6,7 +6,8 @@ in their packed form beside the plain ones.
 
 Groups: "first" (the first frame: the start screen and the painter's fonts), "play" (the daily
 screen), "cz" and "en" (each language's lists, from the daily layout's values) and "later"
-(the other screens and their lists, fetched once the day can be played).
+(the other screens and their lists, fetched once the day can be played); and for each screen's
+layout, "reads:" + its path, the lists it reads (a screen waits for them before it opens).
 
 A packed list: line 1 the alphabet, line 2 the length of every word, then per word the number
 of characters it shares with the word before (one digit) and its other characters as one byte
@@ -90,13 +91,17 @@ def main():
     groups = {"first": ["layouts/" + f for f in FIRST_LAYOUTS] + ["fonts/" + f for f in fonts],
               "play": ["layouts/" + f for f in PLAY_LAYOUTS], "cz": [], "en": [],
               "later": ["layouts/" + f for f in LATER_LAYOUTS]}
+    reads = {}
     for layout in PLAY_LAYOUTS + LATER_LAYOUTS:
+        lists = reads.setdefault("reads:layouts/" + layout, [])
         for key, name in values(os.path.join(source, "layouts", layout)).items():
             if not name.endswith(".txt"):
                 continue
             group = groups[LANGUAGE_KEYS.get(key, "later")]
             if "data/" + name not in group:
                 group.append("data/" + name)
+            if "data/" + name not in lists:
+                lists.append("data/" + name)
     packed = {}
     for name in sorted(os.listdir(os.path.join(source, "data"))):
         if not name.endswith(".txt"):
@@ -112,6 +117,7 @@ def main():
         if len(gzip.compress(data, 9)) < len(gzip.compress(raw, 9)):
             packed["data/" + name] = "data/" + name[:-4] + ".words"
     groups["packed"] = packed
+    groups.update(reads)
     with open(os.path.join(source, "platform/web/site/app.js"), encoding="utf-8") as f:
         script = f.read()
     write(os.path.join(site, "app.js"), script.replace("@FILES@", json.dumps(groups, indent=1)))

@@ -5,6 +5,9 @@
   var canvas = document.getElementById('game');
   var holder = document.getElementById('screen');
   var message = document.getElementById('message');
+  var messageText = document.getElementById('message-text');
+  var retry = document.getElementById('retry');
+  var waitMark = document.getElementById('wait');
   var context = canvas.getContext('2d', { alpha: false });
 
   // The site's files by when the page needs them (written in when the site is built): the
@@ -83,9 +86,91 @@
     decimal = (1.5).toLocaleString(navigator.language).indexOf(',') >= 0 ? ',' : '.';
   } catch (e) {}
 
-  var booting = Promise.all(FILES.first.map(function (p) {
-    return get(p).then(function (b) { return [p, b]; });
-  }));
+  // A file with a few tries, a little longer apart each time; fails once they are all used.
+  function fetchTried(path) {
+    var tries = 0;
+    return new Promise(function (resolve, reject) {
+      (function attempt() {
+        get(path).then(resolve, function (e) {
+          if (++tries < 4) setTimeout(attempt, 500 * tries);
+          else reject(e);
+        });
+      })();
+    });
+  }
+
+  // ---- Which tab writes the store: the one holding its lock (Web Locks) for as long as it is
+  // open; a tab opened beside it only looks, until the player takes over there, which takes
+  // the lock away from the other. Without locks the tab opened last writes. Either way the
+  // writer names itself under WRITER, and a tab that sees another write stops writing.
+  var WRITER = 'kvelmo.writer', LOCK = 'kvelmo.store';
+  var tab = {
+    id: Date.now().toString(36) + '.' + Math.random().toString(36).slice(2),
+    locks: false,
+    mine: false,  // this tab holds the lock, or has asked to take it
+    seen: null,  // WRITER as this tab left it when it became the writer
+    request: 0,
+  };
+  try { tab.locks = !!(navigator.locks && navigator.locks.request); } catch (e) {}
+  function writerKey() {
+    try { return localStorage.getItem(WRITER); } catch (e) { return null; }
+  }
+  function others() {
+    if (!started) return;
+    Module._kv_store_changed();
+    wake();
+  }
+  // Resolves true once the lock is held (kept then until the page goes or another tab takes
+  // it), false when another tab keeps it. A reload's new page may ask before the old one has
+  // let go: it waits a moment rather than finding its own tab in the way.
+  function holdLock(steal) {
+    var n = ++tab.request;
+    return new Promise(function (resolve) {
+      var options = { steal: true };
+      if (!steal) {
+        options = { ifAvailable: true };
+        if (typeof AbortController === 'function') {
+          var stop = new AbortController();
+          options = { signal: stop.signal };
+          setTimeout(function () { stop.abort(); }, 300);
+        }
+      }
+      try {
+        navigator.locks.request(LOCK, options, function (held) {
+          resolve(!!held);
+          return held ? new Promise(function () {}) : null;
+        }).catch(function () {
+          resolve(false);
+          // Taken away by another tab's take-over: this one looks from now on.
+          if (n === tab.request && tab.mine) {
+            tab.mine = false;
+            others();
+          }
+        });
+      } catch (e) {
+        tab.locks = false;
+        resolve(true);
+      }
+    });
+  }
+  var tabReady = (tab.locks ? holdLock(false) : Promise.resolve(true)).then(function (held) {
+    tab.mine = held;
+  });
+  window.addEventListener('storage', function (e) {
+    try {
+      if (e.storageArea !== localStorage) return;
+    } catch (x) {
+      return;
+    }
+    if (e.key === null || /^kvelmo($|[.:])/.test(e.key)) others();
+  });
+
+  function boot() {
+    return Promise.all(FILES.first.map(function (p) {
+      return fetchTried(p).then(function (b) { return [p, b]; });
+    }).concat([tabReady])).then(function (files) { return files.slice(0, FILES.first.length); });
+  }
+  var booting = boot();
 
   function put(path, bytes) {
     var p = Module._malloc(bytes.length || 1);
@@ -97,8 +182,46 @@
 
   function fail(text) {
     failed = true;
-    message.textContent = text;
+    messageText.textContent = text;
+    retry.hidden = true;
     message.hidden = false;
+    showWait(false);
+  }
+
+  // Files that could not be had after their tries: the page says so in the player's language
+  // (before the game runs, the browser's) and fetches them again at the button.
+  var again = null;
+  function cannotLoad(czech, offline, then) {
+    again = then;
+    if (!message.hidden) return;
+    messageText.textContent = czech
+      ? (offline ? 'Hru se nepodařilo načíst: zařízení je bez připojení. Kvelmo je potřeba jednou otevřít s připojením k internetu, pak hraje i bez něj.'
+        : 'Hru se nepodařilo načíst. Zkontroluj připojení a zkus to znovu.')
+      : (offline ? 'The game could not be loaded: this device is offline. Kvelmo needs one visit online; after that it plays offline too.'
+        : 'The game could not be loaded. Check the connection and try again.');
+    retry.textContent = czech ? 'Zkusit znovu' : 'Try again';
+    retry.hidden = false;
+    message.hidden = false;
+    showWait(false);
+  }
+  retry.addEventListener('click', function () {
+    message.hidden = true;
+    var then = again;
+    again = null;
+    if (then) then();
+  });
+  function browserCzech() {
+    return /^(cs|sk)([-_]|$)/i.test(navigator.language || '');
+  }
+
+  // A short wait shown while a screen the player asked for waits for its files; not at all when
+  // they come at once.
+  var waitTimer = 0;
+  function showWait(on) {
+    clearTimeout(waitTimer);
+    waitTimer = 0;
+    if (!on) waitMark.hidden = true;
+    else waitTimer = setTimeout(function () { waitMark.hidden = !message.hidden; }, 150);
   }
 
   // ---- Frames: one per animation frame while something moves, else none until the game's
@@ -201,14 +324,30 @@
     wake();
   });
 
-  var tries = {};
+  // What the game asks for: each file once at a time, with its tries; one whose tries all
+  // failed waits for the game to ask again (or for the retry button).
+  var pending = {}, failures = {};
   function fetchAhead(path) {
-    get(path).then(function (b) {
+    if (given[path] || pending[path]) return;
+    delete failures[path];
+    pending[path] = true;
+    fetchTried(path).then(function (b) {
+      delete pending[path];
       give(path, b);
     }, function (e) {
-      tries[path] = (tries[path] || 0) + 1;
-      if (tries[path] < 4) setTimeout(function () { fetchAhead(path); }, 500 * tries[path]);
-      else console.error('kvelmo: cannot fetch ' + path + ': ' + e.message);
+      delete pending[path];
+      failures[path] = navigator.onLine === false ? 2 : 1;
+      console.error('kvelmo: cannot fetch ' + path + ': ' + e.message);
+      wake();
+    });
+  }
+  function fetchFailed(path) {
+    return failures[path] || 0;
+  }
+  function loadFailed(czech, offline) {
+    cannotLoad(czech, offline, function () {
+      Object.keys(failures).forEach(fetchAhead);
+      wake();
     });
   }
 
@@ -328,10 +467,15 @@
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
     onRuntimeInitialized: function () {
-      booting.then(start, function (e) {
-        console.error('kvelmo: ' + e.message);
-        fail('Hru se nepodařilo načíst · The game could not be loaded');
-      });
+      (function run() {
+        booting.then(start, function (e) {
+          console.error('kvelmo: ' + e.message);
+          cannotLoad(browserCzech(), navigator.onLine === false, function () {
+            booting = boot();
+            run();
+          });
+        });
+      })();
     },
     kvPresent: present,
     kvShare: share,
@@ -339,6 +483,24 @@
     kvKeepAwake: keepAwake,
     kvLeave: leave,
     kvFetchAhead: fetchAhead,
+    kvFetchFailed: fetchFailed,
+    kvLoadFailed: loadFailed,
+    kvWaiting: showWait,
+    kvTab: {
+      mayWrite: function () { return tab.mine || !tab.locks; },
+      claim: function (steal) {
+        try {
+          localStorage.setItem(WRITER, tab.id);
+        } catch (e) {
+          // Full: the writer stays as it was named, and this tab writes on.
+        }
+        tab.seen = writerKey();
+        tab.mine = true;
+        if (steal && tab.locks) holdLock(true);
+        return true;
+      },
+      writer: function () { return (tab.mine || !tab.locks) && writerKey() === tab.seen; },
+    },
     kvDecimal: decimal,
   };
 
