@@ -2,10 +2,22 @@
 """Checks the word lists in DATA_DIR the way the game will read them.
 
 Usage: check.py DATA_DIR. Prints a summary; exits 1 on any fault.
+
+Besides the format it checks the rules of the daily order (a year between two
+days of one word, a month between two forms or spellings of one word, every
+word of the pool before any comes back), that the days already played keep
+their words unless one of those rules or the blocklists made them change, and
+the words named below. Forms of one word are told from the installed
+dictionaries when they are there (as generate.py does); without them only the
+spellings of spellings_*.txt are.
 """
 
 import os
 import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import generate  # noqa: E402  (the rules are the generator's own)
 
 LETTERS = {
     "cs": set("ABCDEFGHIJKLMNOPQRSTUVWXYZÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"),
@@ -16,12 +28,46 @@ LETTERS = {
 # A challenge is drawn from a few hundred words at least, so friends rarely meet twice.
 MIN_CODE_ANSWERS = 300
 MIN_DAILY = 5114  # entries 0..5113; day 5113 is 2035-12-31
-# Inflected forms and function words, one or more for each way the generator
-# tells them from base forms; none may be an answer.
+
+# Words that must never be answers, one or more for each way the generator or
+# the blocklists keep them out: inflected forms and function words, forms that
+# read as another word's, stripped copies and second spellings, rare, archaic,
+# technical and foreign words, names, fragments, slurs.
 NOT_ANSWERS = {
     "cs": {"DCERU", "DCERY", "DVORU", "PRAHU", "VŠEMI", "LIDMI", "KOŇMI", "CHVIL", "BAREV",
-           "KDYBY", "DOKUD", "JINAK", "CHTĚL", "VIDÍM", "LEPŠÍ", "VDANÁ"},
-    "en": {"ACTED", "AIMED", "WAVED", "BOOED", "OASES", "TEETH", "RINGS", "LATER"},
+           "KDYBY", "DOKUD", "JINAK", "CHTĚL", "VIDÍM", "LEPŠÍ", "VDANÁ",
+           "PRACÍ", "TYGŘE", "VOLEJ", "FLORA", "RAJON", "KUTNA", "DOJIT", "MINUS", "SALÓN",
+           "ŠPIÓN", "TOUST", "TLENÍ", "BERNÍ", "LENNÍ", "POČÍT", "ÚJEZD", "TAXON", "ALKEN",
+           "SODNÝ", "POLÁK", "FIALA", "SEŇOR", "PAGER", "MINOR", "KURVA"},
+    "en": {"ACTED", "AIMED", "WAVED", "BOOED", "OASES", "TEETH", "RINGS", "LATER",
+           "WROTE", "TAKEN", "STOOD", "THREW", "KNOWN", "AROSE", "BEGAN", "WORSE", "WORST",
+           "FLIER", "SABRE", "OCHRE", "THINE", "SHALT", "SCHWA", "LEMMA", "PASHA", "QUASI",
+           "ROMAN", "PYGMY", "WOMEN", "GOING", "BITCH"},
+}
+# Not words at all: neither guesses nor answers.
+NOT_GUESSES = {
+    "cs": {"GRRRR", "HMMMM", "MMMMM", "CHRRR", "PŠŠŠT"},
+    "en": {"HDQRS", "THEOL", "AGRIC", "MANUF", "WHSLE", "STDIO", "IOCTL"},
+}
+# Fair words that the rules above must not take away: answers from today on
+# (base forms the dictionary lists bare, the spelling kept of two, words that
+# are also another word's form) and guesses that only look odd.
+FAIR_ANSWERS = {
+    "cs": {"DCERA", "PRÁCE", "TÝDEN", "KÁMEN", "PÁRTY", "HRÁCH", "ČTYŘI", "ŠKOLA", "MĚSTO",
+           "TICHO", "TICHÝ", "FLÓRA", "RAJÓN", "SALON", "MÍNUS", "ŠPION", "TOAST", "KANÓN",
+           "KÁNON", "DOJÍT", "VOLAT", "ÚKRYT", "UKRÝT"},
+    "en": {"BEING", "ICING", "THING", "TIRED", "BAKER", "RIVER", "GLASS", "FOUND", "BOUND",
+           "WOUND", "GIVEN", "DRUNK", "SPOKE", "FLYER", "SABER", "WOMAN", "WATER", "THEIR"},
+}
+FAIR_GUESSES = {
+    "cs": {"SMRŠŤ", "ČTVRT", "ZMRZL", "VSTRČ", "PRÁCI", "TLENÍ", "FLORA"},
+    "en": {"CRWTH", "ANGST", "MYRRH", "SYLPH", "WROTE", "OCHRE", "SHALT"},
+}
+
+DICTIONARIES = {
+    "cs_dic": "/usr/share/hunspell/cs_CZ.dic", "cs_aff": "/usr/share/hunspell/cs_CZ.aff",
+    "en_dic": "/usr/share/hunspell/en_US.dic", "en_aff": "/usr/share/hunspell/en_US.aff",
+    "wordnet": "/usr/share/wordnet",
 }
 
 
@@ -34,6 +80,10 @@ def read_list(path, letters, faults):
     except UnicodeDecodeError as e:
         faults.append(f"{name}: not UTF-8 ({e})")
         return []
+    return split_list(name, text, letters, faults)
+
+
+def split_list(name, text, letters, faults):
     # The game splits at every space and keeps empty pieces, so any stray
     # whitespace would turn into a word of its own or part of one.
     words = text.split(" ")
@@ -44,29 +94,124 @@ def read_list(path, letters, faults):
     return words
 
 
-def check_daily(name, daily, guesses, not_answers, faults):
+def upper(words):
+    return {w.upper() for w in words}
+
+
+class Rules:
+    """What the lists of one language are checked against, from tools/wordlists."""
+
+    def __init__(self, lang, kin_from_dictionaries):
+        def listed(name):
+            path = os.path.join(HERE, name)
+            return upper(generate.read_blocklist(path)) if os.path.exists(path) else set()
+
+        self.lang = lang
+        self.played = [w.upper() for w in
+                       generate.read_played(os.path.join(HERE, f"played_{lang}.txt"))]
+        self.blocked = listed(f"blocklist_{lang}.txt")
+        self.nonwords = listed(f"nonwords_{lang}.txt")
+        self.spellings = [[w.upper() for w in g] for g in
+                          generate.read_spellings(os.path.join(HERE, f"spellings_{lang}.txt"))]
+        self.kin_from_dictionaries = kin_from_dictionaries
+
+    def kin(self, words):
+        """generate.kin_of over `words`: the dictionaries' forms when asked for
+        and installed, the spellings always."""
+        lemmas = {w: {w} for w in words}
+        if self.kin_from_dictionaries:
+            found = generate.answer_lemmas(self.lang, sorted(w.lower() for w in words),
+                                           DICTIONARIES)
+            lemmas = {w.upper(): upper(ls) for w, ls in found.items()}
+        return generate.kin_of(lemmas, self.spellings)
+
+
+def check_daily(name, daily, guesses, rules, faults):
+    """The rules of a daily list; returns its pool (the words from the first day
+    not yet played on) and how many played days changed."""
+    lang = rules.lang
     if len(daily) < MIN_DAILY:
         faults.append(f"{name}: {len(daily)} entries, needs {MIN_DAILY}")
+    if len(daily) > 1 and daily[0] != daily[1]:
+        faults.append(f"{name}: entry 0 is not day 1's word")
     missing = sorted(set(daily) - guesses)
     if missing:
         faults.append(f"{name}: not in the guess list: {' '.join(missing[:10])}")
-    inflected = sorted(set(daily) & not_answers)
-    if inflected:
-        faults.append(f"{name}: not base forms: {' '.join(inflected)}")
+    answers = set(daily)
+    for table, what in [(NOT_ANSWERS[lang], "named as no answer"),
+                        (rules.blocked, "on the blocklist"),
+                        (rules.nonwords | NOT_GUESSES[lang], "not words")]:
+        if answers & table:
+            faults.append(f"{name}: {what}: {' '.join(sorted(answers & table))}")
     days = daily[1:]
-    pool = len(set(days))
-    if not pool:
-        return 0
-    # Successive shuffles of the pool: every pool-sized block starting at
-    # day 1 holds each word once, and no word is played two days running.
-    for start in range(0, len(days), pool):
-        block = days[start:start + pool]
-        if len(set(block)) != len(block):
-            faults.append(f"{name}: a word repeats within days {start + 1}..{start + len(block)}")
-    for d in range(1, len(days)):
-        if days[d] == days[d - 1]:
-            faults.append(f"{name}: days {d} and {d + 1} share {days[d]}")
-    return pool
+    first_open = len(rules.played) + 1
+    pool = set(days[first_open - 1:])
+    lost = sorted(FAIR_ANSWERS[lang] - pool)
+    if lost:
+        faults.append(f"{name}: fair words that are no longer answers: {' '.join(lost)}")
+    for group in rules.spellings:
+        both = [w for w in group if w in answers]
+        if len(both) > 1:
+            faults.append(f"{name}: two spellings of one word are answers: {' '.join(both)}")
+
+    kin = rules.kin(answers)
+    last = {}
+    for d, w in enumerate(days, 1):
+        if w in last and d - last[w] < generate.REPEAT_GAP:
+            faults.append(f"{name}: {w} on days {last[w]} and {d}, within a year")
+        last[w] = d
+    for d, w in enumerate(days, 1):
+        for e in range(max(1, d - generate.KIN_GAP + 1), d):
+            if days[e - 1] in kin[w]:
+                faults.append(f"{name}: {days[e - 1]} on day {e} and {w} on day {d}: "
+                              "forms or spellings of one word within a month")
+
+    # Successive shuffles of the pool from the one under way on the first day not
+    # played: each runs until a word comes back, and by then holds every word. The
+    # played days of the one under way count as they are (a day that had to change
+    # may have taken a word that shuffle already had, if the pool has shrunk).
+    start = max(generate.cycle_starts(rules.played))
+    block = set(days[start - 1:first_open - 1])
+    for d in range(first_open, len(days) + 1):
+        w = days[d - 1]
+        if w in block:
+            if block != pool:
+                faults.append(f"{name}: {w} comes back on day {d} before "
+                              f"{len(pool - block)} others have had a day")
+            block = set()
+        block.add(w)
+
+    # A played day keeps its word unless the rules above take it away. Without the
+    # dictionaries a day moved off a form of a word nearby cannot be told from one
+    # moved for nothing, so only the other way round is checked then.
+    changed = 0
+    for d, was in enumerate(rules.played[:len(days)], 1):
+        why = generate.past_faults(rules.played, days[:d - 1], pool, kin)
+        if days[d - 1] != was:
+            changed += 1
+            if why is None and rules.kin_from_dictionaries:
+                faults.append(f"{name}: played day {d} changed from {was} to {days[d - 1]}")
+        elif why is not None:
+            faults.append(f"{name}: played day {d} keeps {was} ({why})")
+    return pool, changed
+
+
+def check_guesses(name, guesses, rules, faults):
+    if len(set(guesses)) != len(guesses):
+        faults.append(f"{name}: duplicate entries")
+    if guesses != sorted(guesses):
+        faults.append(f"{name}: not sorted by code point")
+    present = set(guesses)
+    odd = sorted(present & (NOT_GUESSES[rules.lang] | rules.nonwords))
+    if odd:
+        faults.append(f"{name}: not words: {' '.join(odd)}")
+    lost = sorted(FAIR_GUESSES[rules.lang] - present)
+    if lost:
+        faults.append(f"{name}: fair guesses missing: {' '.join(lost)}")
+    # A version that still shows a played day with its old word must let it be guessed.
+    unplayable = sorted(set(rules.played) - present)
+    if unplayable:
+        faults.append(f"{name}: words of played days missing: {' '.join(unplayable[:10])}")
 
 
 def check_challenge(answers, words, cs_guesses, cs_daily, faults):
@@ -95,25 +240,37 @@ def check_challenge(answers, words, cs_guesses, cs_daily, faults):
         faults.append(f"code_answers.txt: not base forms: {' '.join(inflected)}")
 
 
+def check_lists(lists, rules, faults):
+    """All checks over `lists` (file stem -> words); returns summary lines."""
+    summary = []
+    for lang in ("cs", "en"):
+        guesses, daily = lists[f"{lang}_all"], lists[f"{lang}_daily"]
+        check_guesses(f"{lang}_all.txt", guesses, rules[lang], faults)
+        pool, changed = check_daily(f"{lang}_daily.txt", daily, set(guesses), rules[lang], faults)
+        summary.append(f"{lang}: {len(guesses)} guesses, {len(daily)} daily entries "
+                       f"(through day {len(daily) - 1}), pool {len(pool)}, "
+                       f"{changed} of {len(rules[lang].played)} played days changed")
+    check_challenge(lists["code_answers"], lists["code_all"], lists["cs_all"],
+                    lists["cs_daily"], faults)
+    summary.append(f"code: {len(lists['code_all'])} words, {len(lists['code_answers'])} answers")
+    return summary
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: check.py DATA_DIR")
     data = sys.argv[1]
     faults = []
     lists = {}
-    for lang in ("cs", "en"):
-        guesses = read_list(os.path.join(data, f"{lang}_all.txt"), LETTERS[lang], faults)
-        daily = read_list(os.path.join(data, f"{lang}_daily.txt"), LETTERS[lang], faults)
-        if len(set(guesses)) != len(guesses):
-            faults.append(f"{lang}_all.txt: duplicate entries")
-        pool = check_daily(f"{lang}_daily.txt", daily, set(guesses), NOT_ANSWERS[lang], faults)
-        lists[lang] = guesses, daily
-        print(f"{lang}: {len(guesses)} guesses, {len(daily)} daily entries "
-              f"(through day {len(daily) - 1}), pool {pool}")
-    code_answers = read_list(os.path.join(data, "code_answers.txt"), LETTERS["code"], faults)
-    code_all = read_list(os.path.join(data, "code_all.txt"), LETTERS["code"], faults)
-    check_challenge(code_answers, code_all, *lists["cs"], faults)
-    print(f"code: {len(code_all)} words, {len(code_answers)} answers")
+    for stem, letters in [("cs_all", "cs"), ("cs_daily", "cs"), ("en_all", "en"),
+                          ("en_daily", "en"), ("code_answers", "code"), ("code_all", "code")]:
+        lists[stem] = read_list(os.path.join(data, stem + ".txt"), LETTERS[letters], faults)
+    installed = all(os.path.exists(p) for p in DICTIONARIES.values())
+    if not installed:
+        print("note: dictionaries not installed; forms of one word are not told apart")
+    rules = {lang: Rules(lang, installed) for lang in ("cs", "en")}
+    for line in check_lists(lists, rules, faults):
+        print(line)
     for fault in faults:
         print("FAULT:", fault)
     sys.exit(1 if faults else 0)

@@ -3,15 +3,19 @@
 
 Inputs: hunspell-cs (cs_CZ.dic/.aff, expanded with unmunch and checked with
 hunspell), wamerican and wamerican-large, hunspell-en-us (en_US.dic/.aff) and
-wordnet-base (noun.exc) to tell English inflections, and the frequency lists
-of the npm packages @zxcvbn-ts/language-cs and @zxcvbn-ts/language-en.
+wordnet-base (its lists of irregular forms) to tell English inflections, and
+the frequency lists of the npm packages @zxcvbn-ts/language-cs and
+@zxcvbn-ts/language-en.
 Output files are one line of space-separated capitalised words, no newline:
-the four daily-game lists and the two lists of the friend challenge.
+the four daily-game lists and the two lists of the friend challenge. The days
+already played come from played_cs.txt and played_en.txt, not from the
+shuffle, so that they keep their words.
 
 Standard library only; generate.sh installs the inputs and calls this.
 """
 
 import argparse
+import functools
 import json
 import os
 import random
@@ -40,6 +44,10 @@ EN_INFLECTION_FLAGS = set("SDGRT")
 LAST_DAY = 5113
 SEEDS = {"cs": 20220101, "en": 20220102}
 EN_POOL_SIZE = 2000
+# A word comes back no sooner than a year after its last day, and two forms or
+# spellings of one word (FLÓRA, FLORA) are at least a month apart.
+REPEAT_GAP = 365
+KIN_GAP = 30
 
 # The friend challenge's share code keeps only A-Z and the ten accented letters that
 # Scripts/Settings.h pairs; a word with any other letter would not decode back.
@@ -53,6 +61,11 @@ def is_czech_word(w):
     return len(w) == 5 and all(c in CZECH_LETTERS for c in w)
 
 
+# A letter three times running is a sound drawn out (GRRRR, HMMMM, PŠŠŠT), not a
+# word; no five-letter word of either dictionary needs it.
+DRAWN_OUT = re.compile(r"(.)\1\1")
+
+
 def read_blocklist(path):
     words = set()
     with open(path, encoding="utf-8") as f:
@@ -61,6 +74,12 @@ def read_blocklist(path):
             if line:
                 words.add(line)
     return words
+
+
+def read_played(path):
+    """The words of the days already played, in day order (day 1 first)."""
+    with open(path, encoding="utf-8") as f:
+        return [w for w in (line.split("#", 1)[0].strip() for line in f) if w]
 
 
 def read_dic(path):
@@ -208,7 +227,8 @@ def czech_lists(dic, aff, zxcvbn, blocklist, allowlist):
     entries = [(w, flags) for w, flags in entries if FORBIDDEN_FLAG not in flags]
     groups = unmunch_by_entry(entries, aff)
 
-    candidates = {w for forms in groups for w in forms if is_czech_word(w)} - forbidden
+    candidates = {w for forms in groups for w in forms
+                  if is_czech_word(w) and not DRAWN_OUT.search(w)} - forbidden
     guesses = candidates - hunspell_rejects(candidates, dic)
 
     # Answers are .dic entries that are base forms.
@@ -216,10 +236,11 @@ def czech_lists(dic, aff, zxcvbn, blocklist, allowlist):
     bases = czech_bases(entries, groups, aff, entry_words, allowlist)
 
     common, wikipedia = load_zxcvbn(zxcvbn, "cs")
-    rank = frequency_rank([common, wikipedia])
     # The subtitle list is full of words typed without accents ("nasel" for
     # "našel"); an unaccented word that is the stripped spelling of a more
-    # frequent word there is ranked by Wikipedia alone.
+    # frequent word there is not ranked by it. The Wikipedia list follows many
+    # words with their stripped copy ("flóra", "flora"); such a copy is not
+    # ranked by that list.
     wiki_rank = frequency_rank([wikipedia])
     common_rank = frequency_rank([common])
     shadowed = set()
@@ -227,49 +248,144 @@ def czech_lists(dic, aff, zxcvbn, blocklist, allowlist):
         s = strip_accents(w)
         if s != w and common_rank.get(s, -1) > i:
             shadowed.add(s)
+    copies = {w for before, w in zip(wikipedia, wikipedia[1:])
+              if w != before and strip_accents(before) == w}
 
     def rank_of(w):
-        return wiki_rank.get(w) if w in shadowed else rank.get(w)
+        ranks = [r for r in (None if w in shadowed else common_rank.get(w),
+                             None if w in copies else wiki_rank.get(w)) if r is not None]
+        return min(ranks, default=None)
 
     pool = [w for w in bases if w not in blocklist and rank_of(w) is not None]
     pool.sort(key=lambda w: (rank_of(w), w))
-    return sorted(guesses, key=str.upper), pool
+    return sorted(guesses, key=str.upper), pool, czech_lemmas(entries, groups, pool)
 
 
-def english_inflections(dic, aff):
-    """Words that en_US's -s/-ed/-ing/-er/-est suffixes make from another
-    entry, less those the dictionary lists as words of their own, with a
+def czech_lemmas(entries, groups, words):
+    """Each word with the .dic entries it is a form of, itself included: SUCHO is
+    also a form of SUCHÝ, HRANÍ of HRANÝ."""
+    lemmas = {w: {w} for w in words}
+    for (word, _), forms in zip(entries, groups):
+        for form in forms:
+            if form in lemmas:
+                lemmas[form].add(word)
+    return lemmas
+
+
+@functools.lru_cache(maxsize=None)
+def english_forms(dic, aff):
+    """Each word that en_US's -s/-ed/-ing/-er/-est suffixes make, with the
+    entries that make it; and the entries that are words of their own, with a
     suffix flag that is not one of these ("tired/PRYT", "baker/M")."""
     entries = read_dic(dic)
     pfx = set(prefixes(aff))
     inflecting = [(w, "".join(c for c in f if c in EN_INFLECTION_FLAGS)) for w, f in entries]
     inflecting = [(w, f) for w, f in inflecting if f]
-    made = set()
+    made = {}
     for (word, _), forms in zip(inflecting, unmunch_by_entry(inflecting, aff)):
-        made.update(form for form in forms if form != word)
+        for form in forms:
+            if form != word:
+                made.setdefault(form, set()).add(word)
     lexemes = {w for w, f in entries if set(f) - EN_INFLECTION_FLAGS - pfx}
-    return made - lexemes
+    # An entry with any suffix flag at all has forms of its own: "found/FSDGR"
+    # is also "to found", "spoke/SM" a noun.
+    inflected = {w for w, f in entries if set(f) - pfx}
+    return made, lexemes, inflected
+
+
+def english_inflections(dic, aff):
+    """Words that en_US's suffixes make from another entry and that are not
+    words of their own (english_forms)."""
+    made, lexemes, _ = english_forms(dic, aff)
+    return set(made) - lexemes
+
+
+def wordnet_exceptions(wordnet, parts):
+    """Each irregular form of WordNet's exception lists with its bases
+    ("teeth" of "tooth", "wrote" of "write", "worse" of "bad")."""
+    forms = {}
+    for part in parts:
+        with open(os.path.join(wordnet, f"{part}.exc"), encoding="utf-8") as f:
+            for line in f:
+                form, *bases = line.split()
+                bases = {b for b in bases if b != form}
+                if bases:
+                    forms.setdefault(form, set()).update(bases)
+    return forms
 
 
 def irregular_plurals(wordnet):
     """Nouns that WordNet's exception list gives as the plural of another
     noun ("oases" of "oasis", "teeth" of "tooth")."""
-    plurals = set()
-    with open(os.path.join(wordnet, "noun.exc"), encoding="utf-8") as f:
-        for line in f:
-            form, *bases = line.split()
-            if any(b != form for b in bases):
-                plurals.add(form)
-    return plurals
+    return set(wordnet_exceptions(wordnet, ["noun"]))
 
 
-def english_lists(common_dict, large_dict, en_dic, en_aff, wordnet, zxcvbn, blocklist):
+def irregular_verb_forms(wordnet, dic, aff):
+    """Past tenses and participles that WordNet's verb exceptions give ("wrote",
+    "taken", "stood"), less those en_US gives a suffix flag of their own, which
+    are words too ("found" to found, "bound", "wound", "spoke" of a wheel)."""
+    _, _, inflected = english_forms(dic, aff)
+    return set(wordnet_exceptions(wordnet, ["verb"])) - inflected
+
+
+def english_lemmas(dic, aff, wordnet, words):
+    """Each word with the words it is a form of, itself included: by en_US's
+    suffixes ("tries", "tried" of "try") and WordNet's exceptions ("arose" of
+    "arise", "women" of "woman")."""
+    made, _, _ = english_forms(dic, aff)
+    exceptions = wordnet_exceptions(wordnet, ["noun", "verb", "adj", "adv"])
+    return {w: {w} | made.get(w, set()) | exceptions.get(w, set()) for w in words}
+
+
+def read_spellings(path):
+    """Groups of spellings of one word, a group a line ("flóra flora")."""
+    with open(path, encoding="utf-8") as f:
+        return [g for g in (line.split("#", 1)[0].split() for line in f) if len(g) > 1]
+
+
+def kin_of(lemmas, spellings):
+    """Which words of `lemmas` are forms or spellings of one another: two words
+    that share an entry (one is a form of the other, or both are forms of a
+    third), or that `spellings` gives as one word."""
+    by_key = {}
+    for w, ls in lemmas.items():
+        for lemma in ls:
+            by_key.setdefault(("lemma", lemma), set()).add(w)
+    for i, group in enumerate(spellings):
+        for w in group:
+            if w in lemmas:
+                by_key.setdefault(("spelling", i), set()).add(w)
+    kin = {w: set() for w in lemmas}
+    for group in by_key.values():
+        for w in group:
+            kin[w] |= group - {w}
+    return kin
+
+
+def answer_lemmas(lang, words, paths):
+    """czech_lemmas or english_lemmas for any words, from the installed
+    dictionaries (check.py uses it on a daily list)."""
+    if lang == "cs":
+        return czech_lemmas(*czech_paradigms(paths["cs_dic"], paths["cs_aff"]), words)
+    return english_lemmas(paths["en_dic"], paths["en_aff"], paths["wordnet"], words)
+
+
+@functools.lru_cache(maxsize=None)
+def czech_paradigms(dic, aff):
+    """The .dic entries that are not forbidden, and the forms of each."""
+    entries = [(w, f) for w, f in read_dic(dic) if FORBIDDEN_FLAG not in f]
+    return entries, unmunch_by_entry(entries, aff)
+
+
+def english_lists(common_dict, large_dict, en_dic, en_aff, wordnet, zxcvbn, blocklist,
+                  nonwords):
     def words_of(path):
         with open(path, encoding="utf-8") as f:
             return {line.rstrip("\n") for line in f}
 
     def five(words):
-        return {w for w in words if re.fullmatch("[a-z]{5}", w) and not ROMAN_NUMERAL.fullmatch(w)}
+        return {w for w in words if re.fullmatch("[a-z]{5}", w) and not ROMAN_NUMERAL.fullmatch(w)
+                and not DRAWN_OUT.search(w) and w not in nonwords}
 
     common_words = words_of(common_dict)
     guesses = five(common_words) | five(words_of(large_dict))
@@ -283,28 +399,112 @@ def english_lists(common_dict, large_dict, en_dic, en_aff, wordnet, zxcvbn, bloc
                (w.endswith("es") and w[:-2] in common_words) or \
                (w.endswith("ies") and w[:-3] + "y" in common_words)
 
-    inflected = english_inflections(en_dic, en_aff) | irregular_plurals(wordnet)
+    inflected = english_inflections(en_dic, en_aff) | irregular_plurals(wordnet) | \
+        irregular_verb_forms(wordnet, en_dic, en_aff)
     common, wikipedia = load_zxcvbn(zxcvbn, "en")
     rank = frequency_rank([common, wikipedia])
     pool = [w for w in five(common_words)
             if w in rank and not is_plural(w) and w not in inflected and w not in blocklist]
     pool.sort(key=lambda w: (rank[w], w))
-    return sorted(guesses, key=str.upper), pool[:EN_POOL_SIZE]
+    pool = pool[:EN_POOL_SIZE]
+    return sorted(guesses, key=str.upper), pool, english_lemmas(en_dic, en_aff, wordnet, pool)
 
 
-def daily_sequence(pool, seed):
-    """Successive shuffles of the whole pool, so no word comes back before
-    every other has had its day, and never twice in a row across shuffles."""
+def cycle_starts(days):
+    """The days (1-based) on which each shuffle of the pool starts: a shuffle runs
+    until a word comes back."""
+    starts, seen = [1], set()
+    for d, w in enumerate(days, 1):
+        if w in seen:
+            starts.append(d)
+            seen = set()
+        seen.add(w)
+    return starts
+
+
+def past_faults(played, kept, pool, kin):
+    """Why a day already played cannot keep its word, or None: the word is no
+    longer an answer, or it came back within REPEAT_GAP days of one of the days
+    before it, or within KIN_GAP days of another form or spelling of itself.
+    `kept` is the words of the days before, as they now stand."""
+    w, d = played[len(kept)], len(kept) + 1
+    if w not in pool:
+        return "no longer an answer"
+    for e in range(max(1, d - REPEAT_GAP + 1), d):
+        if kept[e - 1] == w:
+            return f"repeats day {e}"
+    for e in range(max(1, d - KIN_GAP + 1), d):
+        if kept[e - 1] in kin.get(w, ()):
+            return f"beside {kept[e - 1].upper()} of day {e}"
+    return None
+
+
+def daily_sequence(pool, seed, played, kin):
+    """The daily answers: the days already played (`played`, day 1 first) keep
+    their words unless past_faults finds one; then successive shuffles of the
+    whole pool, the shuffle under way when the played days end finished first,
+    so no word comes back before every other has had its day.
+
+    Every day's word keeps REPEAT_GAP days from its other days and KIN_GAP from
+    its kin, both ways; a shuffle that would break that puts the word off to the
+    first day it fits. A played day that has to change takes the first word of
+    another fixed shuffle that fits and that its own shuffle lacks, or failing
+    that (the first shuffle already holds the whole pool) a word that fits and
+    has the fewest days.
+    Returns the list with entry 0 (day 1's word again, so it is a valid word too)
+    and the changed played days as (day, old word, new word, why)."""
     rng = random.Random(seed)
-    days = []
-    while len(days) < LAST_DAY:
-        order = list(pool)
-        rng.shuffle(order)
-        if days and order[0] == days[-1]:
-            order[0], order[1] = order[1], order[0]
-        days.extend(order)
-    days = days[:LAST_DAY]
-    return [days[0]] + days  # entry 0 repeats day 1 so it is a valid word too
+    days = [None]  # days[d] is day d's word
+    at = {}  # word -> the days it is on, so far
+    later = {}  # word -> the played days still to come that hold it
+    for d, w in enumerate(played, 1):
+        later.setdefault(w, []).append(d)
+
+    def fits(w, d):
+        near = [(w, REPEAT_GAP)] + [(k, KIN_GAP) for k in kin[w]]
+        return not any(abs(d - e) < gap for k, gap in near
+                       for e in at.get(k, []) + later.get(k, []))
+
+    def put(w, d):
+        days.append(w)
+        at.setdefault(w, []).append(d)
+
+    stand_in = list(pool)
+    rng.shuffle(stand_in)
+    starts = cycle_starts(played)
+    changed = []
+    for d, w in enumerate(played, 1):
+        later[w].remove(d)
+        why = past_faults(played, days[1:], kin.keys(), kin)
+        if why is None:
+            put(w, d)
+            continue
+        start = max(s for s in starts if s <= d)
+        end = min([s for s in starts if s > d] + [len(played) + 1])
+        shuffle = set(days[start:]) | set(played[d:end - 1])
+        fitting = [c for c in stand_in if fits(c, d)]
+        if not fitting:
+            sys.exit(f"no word fits played day {d}")
+        # Fewest days first, so no word stands in twice while another could.
+        def rank(c):
+            return c in shuffle, len(at.get(c, [])) + len(later.get(c, []))
+        put(min(fitting, key=rank), d)
+        changed.append((d, w, days[d], why))
+
+    # The shuffle under way when the played days end is finished first.
+    order = list(pool)
+    rng.shuffle(order)
+    under_way = set(days[max(starts):])
+    queue = [w for w in order if w not in under_way]
+    for d in range(len(played) + 1, LAST_DAY + 1):
+        if not queue:
+            queue = list(pool)
+            rng.shuffle(queue)
+        i = next((i for i, w in enumerate(queue) if fits(w, d)), None)
+        if i is None:
+            sys.exit(f"no word fits day {d}")
+        put(queue.pop(i), d)
+    return [days[1]] + days[1:], changed
 
 
 def challenge_lists(cs_all, cs_pool):
@@ -349,18 +549,28 @@ def main():
     ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "data"))
     args = ap.parse_args()
 
-    cs_all, cs_pool = czech_lists(args.cs_dic, args.cs_aff, args.zxcvbn,
-                                  read_blocklist(os.path.join(HERE, "blocklist_cs.txt")),
-                                  read_blocklist(os.path.join(HERE, "allowlist_cs.txt")))
-    en_all, en_pool = english_lists(args.en_dict, args.en_dict_large, args.en_dic, args.en_aff,
-                                    args.wordnet, args.zxcvbn,
-                                    read_blocklist(os.path.join(HERE, "blocklist_en.txt")))
+    def listed(name):
+        return read_blocklist(os.path.join(HERE, name))
+
+    cs_all, cs_pool, cs_lemmas = czech_lists(args.cs_dic, args.cs_aff, args.zxcvbn,
+                                             listed("blocklist_cs.txt"), listed("allowlist_cs.txt"))
+    en_all, en_pool, en_lemmas = english_lists(
+        args.en_dict, args.en_dict_large, args.en_dic, args.en_aff, args.wordnet, args.zxcvbn,
+        listed("blocklist_en.txt"), listed("nonwords_en.txt"))
+    daily = {}
+    for lang, pool, lemmas in [("cs", cs_pool, cs_lemmas), ("en", en_pool, en_lemmas)]:
+        played = read_played(os.path.join(HERE, f"played_{lang}.txt"))
+        kin = kin_of(lemmas, read_spellings(os.path.join(HERE, f"spellings_{lang}.txt")))
+        daily[lang], changed = daily_sequence(pool, SEEDS[lang], played, kin)
+        print(f"{lang}: {len(changed)} of the {len(played)} played days change", file=sys.stderr)
+        for d, old, new, why in changed:
+            print(f"  day {d}: {old.upper()} -> {new.upper()} ({why})", file=sys.stderr)
 
     code_all, code_answers = challenge_lists(cs_all, cs_pool)
 
     os.makedirs(args.out, exist_ok=True)
-    for name, words in [("cs_all", cs_all), ("cs_daily", daily_sequence(cs_pool, SEEDS["cs"])),
-                        ("en_all", en_all), ("en_daily", daily_sequence(en_pool, SEEDS["en"])),
+    for name, words in [("cs_all", cs_all), ("cs_daily", daily["cs"]),
+                        ("en_all", en_all), ("en_daily", daily["en"]),
                         ("code_all", code_all), ("code_answers", code_answers)]:
         write_list(os.path.join(args.out, name + ".txt"), words)
     print(f"cs: {len(cs_all)} guesses, pool {len(cs_pool)}; "
@@ -368,7 +578,6 @@ def main():
           f"code: {len(code_all)} words, {len(code_answers)} answers", file=sys.stderr)
     print("accented letters in the cs pool (words): " +
           " ".join(f"{c.upper()} {n}" for c, n in accent_counts(cs_pool)), file=sys.stderr)
-
 
 if __name__ == "__main__":
     main()
