@@ -3,11 +3,14 @@
 # Chromium at a phone's size.
 #   tools/web-test.sh                 build, serve, test
 #   tools/web-test.sh --screenshots   also redraw the README's pictures, docs/web-*.png
+#   tools/web-test.sh store.test.mjs  only these files of tests/browser
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 shots=""
-[ "${1:-}" = "--screenshots" ] && shots="$root/docs"
+[ "${1:-}" = "--screenshots" ] && { shots="$root/docs"; shift; }
+files=("$@")
+[ ${#files[@]} -gt 0 ] || files=(play.test.mjs store.test.mjs load.test.mjs update.test.mjs)
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
@@ -20,7 +23,8 @@ for _ in $(seq 100); do [ -s "$tmp/port" ] && break; sleep 0.1; done
 [ -s "$tmp/port" ] || { echo "web-test: the server did not start" >&2; exit 1; }
 
 cd tests/browser
+# A test that hangs fails after two minutes, naming itself, instead of holding the run.
 # The pinned playwright-core from the npm registry (no browser download: Debian's Chromium).
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
 KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" KVELMO_SITE="$root/build/web/site" KVELMO_SHOTS="$shots" \
-    node --test --test-concurrency=1 play.test.mjs store.test.mjs load.test.mjs update.test.mjs
+    node --test --test-concurrency=1 --test-timeout=120000 "${files[@]}"

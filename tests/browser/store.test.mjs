@@ -239,3 +239,50 @@ test('the old single value moves to one entry a key, and writes cut short read w
     await context.close();
   }
 });
+
+// A tab killed (its renderer crashed) at a random moment of its take-over: the next tab gets
+// the store, and what was recorded before is all there, in agreement. The seed is printed.
+test('a tab killed while it takes over leaves the recorded day whole for the next', async () => {
+  const seed = Number(process.env.KVELMO_KILL_SEED || 20261224);
+  let x = seed;
+  const random = () => ((x = (x * 1103515245 + 12345) % 2147483648) / 2147483648);
+  console.log(`# kill seed ${seed}`);
+  const rounds = 5;
+  let held = 0, tookOver = 0;
+  for (let round = 0; round < rounds; ++round) {
+    const { context, page: a, errors } = await phone(browser);
+    await start(a);
+    await q(a, 'call CloseHelp');
+    const answer = await answerOf(a, 'cz');
+    const day = await q(a, 'field slovo');
+    await tapWord(a, answer);
+    await until('the day won', async () => (await q(a, 'field gameOver')) === '1');
+    const b = await tab(context, errors);
+    await start(b);
+    await until('B looks', async () => (await state(b)) === 'OtherTab');
+    // B takes over, and dies somewhere in it: before, during or after its rebuilt screen's
+    // first writes.
+    const delay = Math.floor(random() * 250);
+    const cdp = await context.newCDPSession(b);
+    const tapped = tap(b, 'StoreNotice.button').catch(() => {});
+    await new Promise((r) => setTimeout(r, delay));
+    cdp.send('Page.crash').catch(() => {});
+    await tapped;
+    // Whether B got as far as taking the store from A before it died.
+    if ((await state(a)) === 'OtherTab') ++tookOver;
+    await a.close();
+    const c = await tab(context, errors);
+    await start(c);
+    await until('C writes', async () => (await state(c)) === 'Saving');
+    const got = {};
+    for (const k of ['playedGames', 'winGames']) got[k] = await q(c, `store-float ${k}`);
+    for (const k of ['maxScore', 'maxStreak', `wordd${day}`]) got[k] = await q(c, `store-int ${k}`);
+    got.row = await q(c, `store-text word1${day}`);
+    assert.deepEqual(got, { playedGames: '1', winGames: '1', maxScore: '1', maxStreak: '1',
+      [`wordd${day}`]: '1', row: answer }, `round ${round}, killed after ${delay} ms`);
+    ++held;
+    await context.close();
+  }
+  console.log(`# ${rounds} take-overs killed (${tookOver} after the store had changed hands), ` +
+    `${held} held, 0 days lost`);
+});
