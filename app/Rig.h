@@ -11,9 +11,11 @@
 
 namespace kv {
 
-struct Rig {
+// Store: the settings store it plays on, a MemoryStore or a test's own kind of one.
+template <class Store>
+struct BasicRig {
     double elapsed = 0;
-    MemoryStore store;
+    Store store;
     VirtualClock clock{elapsed};
     HeadlessDevice device;
     FileResources resources{KVELMO_SOURCE_DIR "/data"};
@@ -24,7 +26,7 @@ struct Rig {
             KVELMO_SOURCE_DIR "/layouts"};
 
     // A returning player on 29 February 2024.
-    Rig() {
+    BasicRig() {
         clock.set({2024, 2, 29, 10, 0, 0});
         store.setInt("firstStart", 1);
     }
@@ -36,5 +38,7 @@ struct Rig {
             app.frame(1.0 / 60.0);
     }
 };
+
+using Rig = BasicRig<MemoryStore>;
 
 }  // namespace kv

@@ -4,12 +4,8 @@
 
 #include <string>
 
-#include "app/App.h"
 #include "app/Console.h"
-#include "platform/core/FileResources.h"
-#include "platform/headless/Headless.h"
-#include "platform/headless/MemoryStore.h"
-#include "platform/headless/Services.h"
+#include "app/Rig.h"
 
 namespace kv::test {
 namespace {
@@ -33,38 +29,18 @@ class StateStore : public MemoryStore {
     std::uint64_t generation_ = 0;
 };
 
-struct Game {
-    double elapsed = 0;
-    StateStore store;
-    VirtualClock clock{elapsed};
-    HeadlessDevice device;
-    FileResources resources{KVELMO_SOURCE_DIR "/data"};
-    BufferLog log;
-    SeededRandom random{1};
-    RecordingShare share;
-    App app{App::Services{store, clock, device, resources, log, random, share, share},
-            KVELMO_SOURCE_DIR "/layouts"};
+struct Game : BasicRig<StateStore> {
     struct : ConsoleOut {
         void write(std::string_view t) override { s.append(t); }
         std::string s;
     } out;
     Console console{app, store, out};
 
-    Game() {
-        clock.set({2024, 3, 1, 10, 0, 0});
-        store.setInt("firstStart", 1);
-    }
     std::string ask(const std::string& cmd, const std::string& arg) {
         out.s.clear();
         console.dispatch(cmd, arg);
         if (!out.s.empty() && out.s.back() == '\n') out.s.pop_back();
         return out.s;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            elapsed += 1.0 / 60;
-            app.frame(1.0 / 60);
-        }
     }
 };
 

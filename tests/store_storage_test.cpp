@@ -2,10 +2,12 @@
 // created. Root writes through chmod, so the refusals come from a VFS of ours wrapped around
 // SQLite's own, which fails on demand as the real storage would.
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/TempDir.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -204,22 +206,7 @@ const char* faultVfs() {
 
 // ---- Fixture -------------------------------------------------------------------------------
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kvelmo-storage-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    fs::path path_;
-};
+using test::TempDir;
 
 // What is really in the file, through SQLite's own VFS.
 std::vector<std::string> diskRows(const std::string& path) {
