@@ -19,7 +19,7 @@ packages=(
     # Only for bench/idle_cpu.sh and trying the window without a display.
     xvfb xauth
     # The sources of data/: a test regenerates the word lists from them.
-    hunspell hunspell-cs hunspell-tools wamerican wamerican-large
+    hunspell hunspell-cs hunspell-tools wamerican wamerican-large wbritish wbritish-large
     # Tell English inflections apart for the daily answers: en_US's affix flags and
     # WordNet's list of irregular plurals.
     hunspell-en-us wordnet-base

@@ -30,38 +30,56 @@ MIN_CODE_ANSWERS = 300
 MIN_DAILY = 5114  # entries 0..5113; day 5113 is 2035-12-31
 
 # Words that must never be answers, one or more for each way the generator or
-# the blocklists keep them out: inflected forms and function words, forms that
+# the lists of tools/wordlists keep them out: inflected forms (regular, and the
+# irregular verb forms and comparatives of WordNet), function words, forms that
 # read as another word's, stripped copies and second spellings, rare, archaic,
-# technical and foreign words, names, fragments, slurs.
+# technical and foreign words, words heard too seldom, names and nationalities,
+# fragments, insults and slurs.
 NOT_ANSWERS = {
     "cs": {"DCERU", "DCERY", "DVORU", "PRAHU", "VŠEMI", "LIDMI", "KOŇMI", "CHVIL", "BAREV",
            "KDYBY", "DOKUD", "JINAK", "CHTĚL", "VIDÍM", "LEPŠÍ", "VDANÁ",
            "PRACÍ", "TYGŘE", "VOLEJ", "FLORA", "RAJON", "KUTNA", "DOJIT", "MINUS", "SALÓN",
            "ŠPIÓN", "TOUST", "TLENÍ", "BERNÍ", "LENNÍ", "POČÍT", "ÚJEZD", "TAXON", "ALKEN",
-           "SODNÝ", "POLÁK", "FIALA", "SEŇOR", "PAGER", "MINOR", "KURVA"},
-    "en": {"ACTED", "AIMED", "WAVED", "BOOED", "OASES", "TEETH", "RINGS", "LATER",
-           "WROTE", "TAKEN", "STOOD", "THREW", "KNOWN", "AROSE", "BEGAN", "WORSE", "WORST",
-           "FLIER", "SABRE", "OCHRE", "THINE", "SHALT", "SCHWA", "LEMMA", "PASHA", "QUASI",
-           "ROMAN", "PYGMY", "WOMEN", "GOING", "BITCH"},
+           "SODNÝ", "FOTON", "GENOM", "POLÁK", "TUREK", "FIALA", "SATAN", "SEŇOR", "PAGER",
+           "MINOR", "KTERÝ", "KAŽDÝ", "ŽÁDNÝ", "NIKDO", "NĚKDO", "TENTO", "SYNŮV", "HNUTÝ",
+           "KURVA", "DEBIL", "BLBEC", "GRÁZL", "ŠMEJD", "POŠUK", "OBOJÍ"},
+    "en": {"ACTED", "AIMED", "WAVED", "BOOED", "OASES", "TEETH", "RINGS", "LATER", "BEGUN",
+           "CHOSE", "DEALT", "DRANK", "EATEN", "FROZE", "SLEPT", "THERE", "WOULD", "COULD",
+           "SHALL", "THESE", "OTHER", "UNTIL", "SINCE",
+           "WROTE", "TAKEN", "STOOD", "THREW", "KNOWN", "AROSE", "BEGAN", "BUILT", "HEARD",
+           "WORSE", "WORST", "FLIER", "SABRE", "OCHRE", "BRIER", "THINE", "SHALT",
+           "GENUS", "SYNOD", "PHAGE", "CALYX", "OCTET", "SCHWA", "LEMMA", "PASHA", "QUASI",
+           "STAPH", "TELEX", "THEIR", "WHICH", "THOSE", "EVERY", "ABOUT", "AMONG", "UNDER",
+           "UNTIL", "WHILE", "COULD", "WOULD", "SHALL", "ROMAN", "CURIE", "PYGMY", "WOMEN",
+           "GOING", "BITCH", "IDIOT", "MORON", "DUNCE", "TWERP"},
 }
-# Not words at all: neither guesses nor answers.
+# Not words at all, or slurs with no plain sense: neither guesses nor answers.
 NOT_GUESSES = {
-    "cs": {"GRRRR", "HMMMM", "MMMMM", "CHRRR", "PŠŠŠT"},
-    "en": {"HDQRS", "THEOL", "AGRIC", "MANUF", "WHSLE", "STDIO", "IOCTL"},
+    "cs": {"GRRRR", "HMMMM", "MMMMM", "CHRRR", "PŠŠŠT", "NEGRA", "NEGŘI", "ŽIDÁK", "CIKÁN"},
+    "en": {"HDQRS", "THEOL", "AGRIC", "MANUF", "WHSLE", "CONTD", "OCCAS", "ASSOC", "EQUIV",
+           "STDIO", "IOCTL", "XTERM", "XXVII", "NIGGA", "SPICS", "GOOKS", "KIKES"},
 }
 # Fair words that the rules above must not take away: answers from today on
-# (base forms the dictionary lists bare, the spelling kept of two, words that
-# are also another word's form) and guesses that only look odd.
+# (base forms the dictionary lists bare, lemmas let in after reading, the
+# spelling kept of two, words that are also another word's form, words of their
+# own beside an irregular form or a function word) and guesses that only look
+# odd, British spellings, and inflected forms of Czech answers.
 FAIR_ANSWERS = {
     "cs": {"DCERA", "PRÁCE", "TÝDEN", "KÁMEN", "PÁRTY", "HRÁCH", "ČTYŘI", "ŠKOLA", "MĚSTO",
            "TICHO", "TICHÝ", "FLÓRA", "RAJÓN", "SALON", "MÍNUS", "ŠPION", "TOAST", "KANÓN",
-           "KÁNON", "DOJÍT", "VOLAT", "ÚKRYT", "UKRÝT"},
+           "KÁNON", "DOJÍT", "VOLAT", "ÚKRYT", "UKRÝT", "MÍSTO", "ČESKÝ", "PENÍZ", "ÚSTIT",
+           "ČESAT", "BŘÍZA", "JEŽEK", "SEŠIT"},
     "en": {"BEING", "ICING", "THING", "TIRED", "BAKER", "RIVER", "GLASS", "FOUND", "BOUND",
-           "WOUND", "GIVEN", "DRUNK", "SPOKE", "FLYER", "SABER", "WOMAN", "WATER", "THEIR"},
+           "WOUND", "GIVEN", "DRUNK", "SPOKE", "FLYER", "SABER", "WOMAN", "WATER", "MIGHT",
+           "ABODE", "DRYER", "OFFER", "BRIAR", "SHRUG", "KAYAK", "XENON"},
 }
 FAIR_GUESSES = {
-    "cs": {"SMRŠŤ", "ČTVRT", "ZMRZL", "VSTRČ", "PRÁCI", "TLENÍ", "FLORA"},
-    "en": {"CRWTH", "ANGST", "MYRRH", "SYLPH", "WROTE", "OCHRE", "SHALT"},
+    "cs": {"SMRŠŤ", "ČTVRT", "ZMRZL", "VSTRČ", "PRÁCI", "TLENÍ", "FLORA", "ŠKOLY", "ŠKOLU",
+           "MĚSTA", "KNIZE", "DCERU", "DCEŘI", "VIDÍM", "CHTĚL", "CHCEŠ", "DOBRÁ", "TICHÁ",
+           "LEPŠÍ", "KDYBY", "DOKUD", "SEBOU", "ZÍTRA", "KTERÝ", "NIKDO"},
+    "en": {"CRWTH", "ANGST", "MYRRH", "SYLPH", "WROTE", "OCHRE", "SHALT", "METRE", "LITRE",
+           "FIBRE", "TYRES", "MOULD", "ODOUR", "MATHS", "CAFES", "VLOGS", "GENUS", "THEIR",
+           "CHINK", "PADDY"},
 }
 
 DICTIONARIES = {
@@ -109,8 +127,9 @@ class Rules:
         self.lang = lang
         self.played = [w.upper() for w in
                        generate.read_played(os.path.join(HERE, f"played_{lang}.txt"))]
-        self.blocked = listed(f"blocklist_{lang}.txt")
-        self.nonwords = listed(f"nonwords_{lang}.txt")
+        self.blocked = listed(f"blocklist_{lang}.txt") | listed(f"function_{lang}.txt")
+        self.nonwords = listed(f"nonwords_{lang}.txt") | listed(f"slurs_{lang}.txt")
+        self.read = listed(f"read_{lang}.txt")
         self.spellings = [[w.upper() for w in g] for g in
                           generate.read_spellings(os.path.join(HERE, f"spellings_{lang}.txt"))]
         self.kin_from_dictionaries = kin_from_dictionaries
@@ -127,8 +146,9 @@ class Rules:
 
 
 def check_daily(name, daily, guesses, rules, faults):
-    """The rules of a daily list; returns its pool (the words from the first day
-    not yet played on) and how many played days changed."""
+    """The rules of a daily list; returns its pool (the words from the shuffle
+    under way on the first day not yet played on) and how many played days
+    changed."""
     lang = rules.lang
     if len(daily) < MIN_DAILY:
         faults.append(f"{name}: {len(daily)} entries, needs {MIN_DAILY}")
@@ -139,16 +159,24 @@ def check_daily(name, daily, guesses, rules, faults):
         faults.append(f"{name}: not in the guess list: {' '.join(missing[:10])}")
     answers = set(daily)
     for table, what in [(NOT_ANSWERS[lang], "named as no answer"),
-                        (rules.blocked, "on the blocklist"),
+                        (rules.blocked, "on the blocklist or a function word"),
                         (rules.nonwords | NOT_GUESSES[lang], "not words")]:
         if answers & table:
             faults.append(f"{name}: {what}: {' '.join(sorted(answers & table))}")
     days = daily[1:]
     first_open = len(rules.played) + 1
-    pool = set(days[first_open - 1:])
+    # The pool: every word from the shuffle under way on the first day not played
+    # on. A word of its played part may not come back before the lists end.
+    start = max(generate.cycle_starts(rules.played))
+    pool = set(days[start - 1:])
     lost = sorted(FAIR_ANSWERS[lang] - pool)
     if lost:
         faults.append(f"{name}: fair words that are no longer answers: {' '.join(lost)}")
+    # A lemma read and let in that is no answer is misspelt, or no longer a base
+    # form of the dictionary.
+    stray = sorted(rules.read - pool - rules.blocked)
+    if stray:
+        faults.append(f"{name}: read and let in, but no answer: {' '.join(stray[:10])}")
     for group in rules.spellings:
         both = [w for w in group if w in answers]
         if len(both) > 1:
@@ -170,7 +198,6 @@ def check_daily(name, daily, guesses, rules, faults):
     # played: each runs until a word comes back, and by then holds every word. The
     # played days of the one under way count as they are (a day that had to change
     # may have taken a word that shuffle already had, if the pool has shrunk).
-    start = max(generate.cycle_starts(rules.played))
     block = set(days[start - 1:first_open - 1])
     for d in range(first_open, len(days) + 1):
         w = days[d - 1]

@@ -8,6 +8,7 @@ Usage: check_test.py (from anywhere). Exits 1 on a failure.
 import os
 import random
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,6 +35,10 @@ class CheckTest(unittest.TestCase):
         cls.lists = shipped()
         cls.rules = {lang: check.Rules(lang, False) for lang in ("cs", "en")}
         cls.first_open = len(cls.rules["cs"].played) + 1
+        # Where the shuffle under way on the first open day starts: the pool is
+        # the words from there on.
+        cls.start = {lang: max(generate.cycle_starts(cls.rules[lang].played))
+                     for lang in ("cs", "en")}
 
     def faults(self, lists, rules=None):
         faults = []
@@ -74,7 +79,7 @@ class CheckTest(unittest.TestCase):
                 fair = sorted(check.FAIR_ANSWERS[lang])
                 daily = self.lists[f"{lang}_daily"]
                 stand_in = daily[self.first_open]
-                gone = {d: stand_in for d in range(self.first_open, len(daily))
+                gone = {d: stand_in for d in range(self.start[lang], len(daily))
                         if daily[d] in fair}
                 self.assertFault(self.faults(self.with_days(lang, gone)),
                                  f"no longer answers: {' '.join(fair)}")
@@ -83,6 +88,30 @@ class CheckTest(unittest.TestCase):
                 lists[f"{lang}_all"] = [w for w in lists[f"{lang}_all"]
                                         if w not in check.FAIR_GUESSES[lang]]
                 self.assertFault(self.faults(lists), "fair guesses missing")
+
+    def test_czech_inflected_forms_are_guesses(self):
+        # A player guesses any form of a word, not only the base forms that are
+        # answers: each row is an answer (or a word that is none) and forms of it.
+        guesses = set(self.lists["cs_all"])
+        pool = set(self.lists["cs_daily"][self.start["cs"]:])
+        for answer, forms in [
+                ("ŠKOLA", "ŠKOLY ŠKOLE ŠKOLU ŠKOLO"), ("KNIHA", "KNIHY KNIZE KNIHU"),
+                ("DCERA", "DCERU DCERY DCEŘI DCERO"), ("MĚSTO", "MĚSTA MĚSTU MĚSTĚ"),
+                ("PRÁCE", "PRÁCI"), ("TICHÝ", "TICHÁ TICHÉ"), ("DOBRÝ", "DOBRÁ DOBRÉ"),
+                ("VOLAT", "VOLÁM VOLÁŠ VOLAL VOLEJ"), ("VIDĚT", "VIDÍM VIDÍŠ VIDĚL"),
+                ("CHTÍT", "CHCEŠ CHTĚL CHTĚJ"), ("TÝDEN", "TÝDNE TÝDNU TÝDNY"),
+                (None, "KDYBY DOKUD JINAK SEBOU TEBOU ZÍTRA LEPŠÍ KTERÝ NIKDO")]:
+            with self.subTest(answer=answer):
+                if answer:
+                    self.assertIn(answer, pool)
+                self.assertEqual([f for f in forms.split() if f not in guesses], [])
+
+    def test_a_lemma_read_in_must_be_an_answer(self):
+        rules = dict(self.rules)
+        rules["cs"] = check.Rules("cs", False)
+        rules["cs"].read = rules["cs"].read | {"BŘIZA"}  # a misspelt BŘÍZA
+        self.assertFault(self.faults(self.lists, rules),
+                         "cs_daily.txt: read and let in, but no answer: BŘIZA")
 
     def test_a_word_comes_back_no_sooner_than_a_year(self):
         daily = self.lists["en_daily"]
@@ -140,6 +169,23 @@ class CheckTest(unittest.TestCase):
                 faults = []
                 check.split_list("x.txt", text, check.LETTERS["en"], faults)
                 self.assertEqual(len(faults), 1, faults)
+
+
+class IrregularComparisonTest(unittest.TestCase):
+    """WordNet's comparatives are answers only where en_US makes a word of their own."""
+
+    def test_only_comparatives_without_a_sense_of_their_own_drop(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            def write(name, text):
+                with open(os.path.join(tmp, name), "w", encoding="utf-8") as f:
+                    f.write(text)
+            write("adj.exc", "worse bad\ndryer dry\noffer off\nshyer shy\nbluer blue\n")
+            # -er and the possessive make no word of its own; a plural or a verb does.
+            write("en.dic", "5\nworse/RM\ndryer/SM\noffer/JGMDR\nshyer\nbad/M\n")
+            write("en.aff", "SET UTF-8\n")
+            self.assertEqual(generate.irregular_comparisons(
+                tmp, os.path.join(tmp, "en.dic"), os.path.join(tmp, "en.aff")),
+                {"worse", "shyer", "bluer"})
 
 
 class DailySequenceTest(unittest.TestCase):
