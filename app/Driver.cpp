@@ -95,7 +95,9 @@ class Session {
             return false;
         }
     }
-    int exitCode() const { return exitCode_; }
+    int exitCode(bool strict) const {
+        return exitCode_ != 0 ? exitCode_ : (strict && consoleOut_.errors ? 1 : 0);
+    }
     void dispatch(const std::string& cmd, const std::string& arg);
 
   private:
@@ -269,11 +271,25 @@ class Session {
     FakeAds ads_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<App> app_;
-    // The console prints straight to the driver's output, in order with the driver's own.
+    // The console prints straight to the driver's output, in order with the driver's own, and
+    // the driver notes whether a line it printed was an error.
     struct StreamOut : ConsoleOut {
         explicit StreamOut(std::ostream& o) : out(o) {}
-        void write(std::string_view text) override { out << text; }
+        void write(std::string_view text) override {
+            for (char c : text) {
+                if (lineStart && c == 'e') matched = 0;
+                if (matched >= 0 && matched < 7)
+                    matched = "error: "[matched] == c ? matched + 1 : -1;
+                if (matched == 7) errors = true;
+                lineStart = c == '\n';
+                if (lineStart) matched = -1;
+            }
+            out << text;
+        }
         std::ostream& out;
+        bool lineStart = true;
+        int matched = -1;  // characters of "error: " seen at the start of this line; -1 none
+        bool errors = false;
     } consoleOut_{out_};
     std::unique_ptr<Console> console_;
     std::unique_ptr<Painter> painter_;
@@ -377,11 +393,16 @@ void Session::dispatch(const std::string& cmd, const std::string& arg) {
 }
 
 std::string helpText() {
-    std::string out = R"(kvelmo --headless [--store PATH] [--data DIR] [--layouts DIR]
+    std::string out = R"(kvelmo --headless [--strict] [--store PATH] [--data DIR] [--layouts DIR]
 
 Runs the real game, layouts and store on virtual time (a frame is 1/60 s) and reads one
 command per line from standard input. Queries print one line; lists end with a line "end".
 Unknown commands or fields, and missing arguments, print "error: ..." and the driver goes on.
+The exit code is 2 when the game cannot go on (a layout or a word list that cannot be read);
+with --strict it is 1 when any command printed "error: ...", else 0. Without --store the store
+is in memory. The data and layouts are $KVELMO_DATA and $KVELMO_LAYOUTS when set, else
+share/kvelmo/data and share/kvelmo/layouts beside the program's bin/ folder (in a build
+tree, data/ and layouts/ beside the program).
 
 )";
     constexpr std::size_t kColumn = 28;  // where the help starts, after two spaces
@@ -435,7 +456,7 @@ int runDriver(const DriverOptions& options, std::istream& in, std::ostream& out,
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!session.run(line)) break;
     }
-    return session.exitCode();
+    return session.exitCode(options.strict);
 }
 
 const char* driverHelp() {

@@ -566,6 +566,22 @@ class Loop {
     int pressScreen_ = -1;
 };
 
+// The launcher's entry, named as its .desktop file.
+constexpr const char* kAppId = "app.kvelmo.Kvelmo";
+
+// The launcher's picture on the window too, for a taskbar that takes it from the window; a
+// missing file leaves the system's default.
+void setIcon(SDL_Window* window, const std::string& path) {
+    PixelImage icon;
+    std::string why;
+    if (!readPng(path, icon, why)) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height,
+                                                        32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
 // SDL picks a driver that draws nowhere when it finds no display; only a user who names one
 // gets it.
 bool drawsNowhere(const char* driver) {
@@ -599,6 +615,10 @@ int runWindow(const WindowOptions& o) {
     // The painter draws in software; the native window surface (MIT-SHM on X11) shows its
     // frames without loading an OpenGL driver, which costs tens of megabytes.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window's class (X11) and app id (Wayland) name the launcher's entry, whose icon and
+    // name the taskbar shows; a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
     const char* noDisplay = "kvelmo: the window needs a display";
     const char* instead = " (kvelmo --headless runs without one)\n";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -626,6 +646,7 @@ int runWindow(const WindowOptions& o) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window.get(), 240, 320);
+    setIcon(window.get(), o.dataDir + "/icons/icon_cz.png");
     int code = loop->run(window.get(), *painter);
     loop.reset();  // the game ends before its window
     return code;

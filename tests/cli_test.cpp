@@ -1,11 +1,14 @@
 // The command line, the window's start-up without a display, and the driver's commands at the
-// edges: missing arguments, screens not built yet, and the time a frame reads.
+// edges: missing arguments, screens not built yet, the time a frame reads, and the exit code
+// scripts read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,11 +50,13 @@ struct Ran {
 
 // The real program with no display, bounded in time so a start-up that hangs fails the test
 // (timeout exits with 124) instead of hanging the suite.
-Ran runProgram(const std::string& args, const std::string& env = "",
-               const std::string& input = "") {
+Ran runProgram(const std::string& args, const std::string& env = "", const std::string& input = "",
+               const std::string& program = KVELMO_BIN) {
     std::string home = scratch("home");
+    // A window's reminder goes to a folder of the test's own, never to the user's timers.
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + home +
-                      " " + env + " timeout 10 " KVELMO_BIN " " + args + " 2>&1";
+                      " KVELMO_REMINDER_DIR=" + home + "/reminder " + env + " timeout 10 " +
+                      program + " " + args + " 2>&1";
     cmd = (input.empty() ? cmd + " </dev/null" : "printf '" + input + "' | " + cmd);
     Ran r;
     FILE* p = ::popen(cmd.c_str(), "r");
@@ -81,6 +86,9 @@ TEST(CommandLine, StartUpFaultsEndWithAMessageAndCodeTwo) {
         {store + " --screenshot x.png --after inf", {"--after takes seconds"}},
         {store + " --headless --screenshot x.png", {"--screenshot"}},
         {"--store", {"--store needs a value"}},
+        {"--store=", {"--store needs a value"}},
+        {"--headless=1", {"--headless takes no value"}},
+        {"--strict", {"--strict is for the driver"}},
         {"--bogus", {"unknown option --bogus", "usage:"}},
     };
     for (const auto& c : cases) {
@@ -114,6 +122,125 @@ TEST(CommandLine, ADriverNamedByTheUserDrawsWithoutADisplay) {
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST(CommandLine, BothProgramsNameThemselvesAndTheirVersion) {
+    const std::string window = fs::path(KVELMO_BIN).parent_path() / "kvelmo-window";
+    for (const std::string& program : {std::string(KVELMO_BIN), window}) {
+        const std::string name = fs::path(program).filename();
+        Ran v = runProgram("--version", "", "", program);
+        EXPECT_EQ(v.code, 0) << v.output;
+        EXPECT_EQ(v.output, name + " " KVELMO_VERSION "\n");
+        Ran h = runProgram("--help", "", "", program);
+        EXPECT_EQ(h.code, 0) << h.output;
+        EXPECT_EQ(h.output.rfind("usage: " + name + " ", 0), 0u) << h.output;
+        // Where the files come from, and the switch that keeps the reminder off the session.
+        for (const char* said :
+             {"KVELMO_DATA", "KVELMO_LAYOUTS", "KVELMO_REMINDER_DIR", "--strict", "--option=VALUE"})
+            EXPECT_NE(h.output.find(said), std::string::npos) << name << ": " << said;
+    }
+}
+
+TEST(CommandLine, ADriverScriptReadsFromTheExitCodeWhetherACommandFailed) {
+    const std::string dir = scratch("strict");
+    struct Case {
+        std::string args, input;
+        int code;
+    } cases[] = {
+        {"--headless", "bogus\\nload 1\\n", 0},
+        {"--headless --strict", "bogus\\nload 1\\n", 1},
+        {"--headless --strict", "load 1\\nfield nosuchfield\\n", 1},
+        {"--headless --strict", "load 1\\nfield slovo\\nquit\\n", 0},
+        // A store named with = works as with a space, and a fatal fault keeps its own code.
+        {"--headless --strict --store=" + dir + "/s.db", "load 1\\nset-int k 3\\n", 0},
+        {"--headless --strict --layouts=/nonexistent", "load 1\\n", 2},
+    };
+    for (const auto& c : cases) {
+        Ran r = runProgram(c.args, "", c.input);
+        EXPECT_EQ(r.code, c.code) << c.args << " < " << c.input << "\n" << r.output;
+    }
+    EXPECT_EQ(runProgram("--headless --store " + dir + "/s.db", "", "store-int k\\n").output,
+              "3\n");
+}
+
+// The window's reminder, seen from outside: a window started by the tests writes its timer in
+// the folder the tests name, and the user's timers stay as they were.
+TEST(CommandLine, AWindowOfTheTestsLeavesTheUsersTimersAlone) {
+    const std::string dir = scratch("timers");
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path units = configHome && *configHome ? fs::path(configHome) / "systemd/user"
+                           : home                    ? fs::path(home) / ".config/systemd/user"
+                                                     : fs::path("/nonexistent");
+    // The user's own units of the reminder, and the timers their manager runs, if it runs.
+    auto userTimers = [&] {
+        std::string seen;
+        std::error_code ec;
+        for (const char* f : {"kvelmo-reminder.timer", "kvelmo-reminder.service",
+                              "timers.target.wants/kvelmo-reminder.timer"}) {
+            std::ifstream in(units / f);
+            std::stringstream text;
+            text << in.rdbuf();
+            seen += std::string(f) +
+                    (fs::exists(fs::symlink_status(units / f, ec)) ? ": " : " none: ") +
+                    text.str() + "\n";
+        }
+        if (FILE* p = ::popen("systemctl --user list-timers --all --no-legend 2>/dev/null", "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+                seen.append(buf, n);
+            ::pclose(p);
+        }
+        return seen;
+    };
+    const std::string before = userTimers();
+    // A notify-send of the test's own, so the reminder is scheduled whether or not the
+    // machine has one.
+    fs::create_directories(dir + "/bin");
+    std::ofstream(dir + "/bin/notify-send") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(dir + "/bin/notify-send", fs::perms::owner_all);
+    const std::time_t started = std::time(nullptr);
+    Ran r = runProgram("--store " + dir + "/s.db --screenshot " + dir + "/w.png --after 1",
+                       "SDL_VIDEODRIVER=offscreen KVELMO_REMINDER_DIR=" + dir +
+                           "/reminder PATH=" + dir + "/bin:$PATH");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(userTimers(), before);
+
+    std::ifstream in(dir + "/reminder/kvelmo-reminder.timer");
+    std::string timer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = timer.find("OnCalendar=");
+    ASSERT_NE(at, std::string::npos) << timer << r.output;
+    std::tm due{};
+    ASSERT_NE(strptime(timer.c_str() + at + 11, "%Y-%m-%d %H:%M:%S UTC", &due), nullptr) << timer;
+    const double after = std::difftime(timegm(&due), started);
+    EXPECT_GE(after, 48 * 3600 - 5) << timer;
+    EXPECT_LE(after, 48 * 3600 + 30) << timer;
+}
+
+// The taskbar matches the window to the launcher's entry by its class, and shows the icon
+// the window carries. Needs an X server of its own (Xvfb), never the user's display.
+TEST(CommandLine, TheWindowCarriesTheLaunchersClassAndIcon) {
+    if (std::system("command -v xvfb-run >/dev/null && command -v xprop >/dev/null") != 0)
+        GTEST_SKIP() << "xvfb-run or xprop is missing (Debian packages xvfb, x11-utils)";
+    std::ifstream entry(KVELMO_SOURCE_DIR "/packaging/app.kvelmo.Kvelmo.desktop");
+    std::string wmClass;
+    for (std::string l; std::getline(entry, l);)
+        if (l.rfind("StartupWMClass=", 0) == 0) wmClass = l.substr(15);
+    ASSERT_FALSE(wmClass.empty());
+    const std::string dir = scratch("xprop");
+    std::ofstream(dir + "/look.sh")
+        << "KVELMO_REMINDER_DIR=" << dir << "/reminder " KVELMO_BIN " --store " << dir
+        << "/s.db & pid=$!\n"
+           "for i in $(seq 50); do\n"
+           "  id=$(xwininfo -root -tree | awk '/\"Kvelmo\"/ {print $1; exit}')\n"
+           "  [ -n \"$id\" ] && break; sleep 0.1\n"
+           "done\n"
+           "xprop -id \"$id\" WM_CLASS _NET_WM_ICON | head -n 2; kill $pid\n";
+    Ran r = runProgram("", "", "", "xvfb-run -a -s '-screen 0 800x1000x24' sh " + dir + "/look.sh");
+    EXPECT_NE(r.output.find("WM_CLASS(STRING) = \"" + wmClass + "\", \"" + wmClass + "\""),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Icon (192 x 192)"), std::string::npos) << r.output;
 }
 
 TEST(DriverCommands, MissingOrBadArgumentsAreErrorsAndTheDriverGoesOn) {

@@ -16,8 +16,12 @@ packages=(
     emscripten fonttools nodejs chromium
     # Only for tools/fuzz.sh: libFuzzer comes with clang's runtime libraries.
     clang libclang-rt-14-dev
-    # Only for bench/idle_cpu.sh and trying the window without a display.
-    xvfb xauth
+    # Only for bench/idle_cpu.sh and trying the window without a display; xprop checks the
+    # window's class and icon.
+    xvfb xauth x11-utils
+    # The reminder shows itself through notify-send; the launcher's entry, the AppStream file
+    # and the Debian package are checked with their own tools.
+    libnotify-bin desktop-file-utils appstream dpkg-dev file
     # The sources of data/: a test regenerates the word lists from them.
     hunspell hunspell-cs hunspell-tools wamerican wamerican-large wbritish wbritish-large
     # Tell English inflections apart for the daily answers: en_US's affix flags and
