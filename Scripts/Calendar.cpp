@@ -1,24 +1,31 @@
 #include "Scripts/Calendar.h"
 
-#include <charconv>
-
 #include "Scripts/Player.h"
 #include "state/Keys.h"
+#include "state/Palette.h"
 
 namespace kv {
 
 namespace {
 
-struct Look {
+struct CellLook {
     Color main, second;
 };
 
 // The tile palette's colours, and darker shades of them for the band.
-constexpr Look kWon{Color::bytes(43, 140, 87, 255), Color::bytes(33, 110, 67, 255)};
-constexpr Look kWonContrast{Color::bytes(234, 125, 56, 255), Color::bytes(185, 95, 40, 255)};
-constexpr Look kLost{Color::bytes(225, 75, 65, 255), Color::bytes(166, 50, 41, 255)};
-constexpr Look kPlaying{Color::bytes(234, 197, 35, 255), Color::bytes(180, 150, 23, 255)};
-constexpr Look kPlayingContrast{Color::bytes(146, 189, 250, 255), Color::bytes(100, 135, 180, 255)};
+CellLook won(palette::Look l) {
+    return {palette::of(Mark::Correct, l), l.scheme == palette::Scheme::ColourBlind
+                                               ? Color::bytes(185, 95, 40, 255)
+                                               : Color::bytes(33, 110, 67, 255)};
+}
+CellLook lost() {
+    return {palette::lost(palette::Theme::Unthemed), Color::bytes(166, 50, 41, 255)};
+}
+CellLook playing(palette::Look l) {
+    return {palette::of(Mark::Present, l), l.scheme == palette::Scheme::ColourBlind
+                                               ? Color::bytes(100, 135, 180, 255)
+                                               : Color::bytes(180, 150, 23, 255)};
+}
 // On the light state colours a dark number reads far better than a white one.
 constexpr Color kInk = Color::bytes(25, 25, 25, 255);
 
@@ -30,12 +37,6 @@ Object* firstTextObject(Object& o) {
 }
 
 }  // namespace
-
-int Calendar::dayIn(const std::string& s) {
-    int v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
-}
 
 Player* Calendar::game() const {
     return dynamic_cast<Player*>(ctx_.screen.controller);
@@ -60,7 +61,7 @@ Routine Calendar::Appear() {
     // The grid fills in the number after making the cell.
     co_await EndOfFrame{};
     if (!text) findParts();
-    c = text ? dayIn(text->text->value) : 0;
+    c = day;
     Player* p = game();
     if (!p || c < 1) co_return;
     const std::string word = p->answerFor(c);
@@ -70,16 +71,17 @@ Routine Calendar::Appear() {
         co_return;
     }
     SettingsStore& store = ctx_.platform.store;
-    const bool contrast = store.getInt(keys::b, 0) == 1;
+    palette::Look colours;
+    if (store.getInt(keys::b, 0) == 1) colours.scheme = palette::Scheme::ColourBlind;
     const int result = store.getInt(p->dayResultKeyOf(c), 0);
-    const Look* look = nullptr;
+    std::optional<CellLook> look;
     bool finished = true;
     if (result == 1) {
-        look = contrast ? &kWonContrast : &kWon;
+        look = won(colours);
     } else if (result == 2) {
-        look = &kLost;
+        look = lost();
     } else if (!store.getText(p->dayRowKeyOf(1, c), "").empty()) {
-        look = contrast ? &kPlayingContrast : &kPlaying;
+        look = playing(colours);
         finished = false;
     }
     if (!look) co_return;  // not played: the template's look, or what an earlier run gave it
@@ -97,9 +99,8 @@ bool Calendar::call(std::string_view operation) {
 }
 
 void Calendar::GoToLevel() {
-    if (!text) findParts();
     Player* p = game();
-    const int n = text ? dayIn(text->text->value) : 0;
+    const int n = day;
     if (!p || n < 1) return;
     const std::string word = p->answerFor(n);
     if (word.empty()) return;  // no word, no day to open

@@ -28,10 +28,9 @@ class Calendar : public Behaviour {
     Object* textslovo = nullptr;  // "Word": the word of a finished day
     Object* im = nullptr;         // the cell itself: its main colour
     Object* im2 = nullptr;        // "Band": the darker second colour
-    int c = 0;
-
-    // The whole number a text holds, or 0.
-    static int dayIn(const std::string& text);
+    int c = 0;                    // the day as the cell last coloured itself
+    // The cell's day, given by the grid that makes it; 0 for a cell that opens no day.
+    int day = 0;
 
   private:
     Player* game() const;

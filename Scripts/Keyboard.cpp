@@ -2,6 +2,7 @@
 
 #include "Scripts/KeyTaker.h"
 #include "Scripts/Menu.h"
+#include "state/Screens.h"
 
 namespace kv {
 
@@ -19,7 +20,7 @@ void Keyboard::OnClick() {
     key = object->name;
     if (!player) return;
     Controller* c = ctx_.screen.controller;
-    if (ctx_.platform.navigator.currentScreen() == 0) {
+    if (ctx_.platform.navigator.currentScreen() == screens::menu) {
         if (auto* m = dynamic_cast<Menu*>(c)) m->Keyboard(key);
         return;
     }

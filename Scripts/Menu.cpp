@@ -1,14 +1,16 @@
 #include "Scripts/Menu.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Scripts/Player.h"
+#include "Scripts/RowEntry.h"
 #include "Scripts/Settings.h"
 #include "state/Caesar.h"
 #include "state/Counters.h"
 #include "state/Format.h"
 #include "state/Keys.h"
+#include "state/Language.h"
+#include "state/Screens.h"
 #include "state/Utf8.h"
 #include "state/WordList.h"
 
@@ -16,13 +18,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kChallengeScreen = 2;
-constexpr int kDailyScreen = 1;
-constexpr std::size_t kCodeLength = 5;
-
-std::string two(long long v) {
-    return (v <= 9 ? "0" : "") + std::to_string(v);
-}
+constexpr std::size_t kCodeLength = entry::kLetters;
 
 // The menu's lists hold words only: a stray double space or an empty file must not become a
 // word that a draw could pick.
@@ -73,7 +69,7 @@ Menu::Menu(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     }
 
     // Waking, before the first frame.
-    const std::string lang = ctx_.platform.device.language();
+    const std::string lang = language::primary(ctx_.platform.device.language());
     if (lang == "cs")
         log().info("This system is in Czech. ");
     else if (lang == "en")
@@ -114,9 +110,7 @@ void Menu::Start() {
 void Menu::Update() {
     timer -= ctx_.scheduler.deltaTime();
     // Whole seconds toward zero; a time already past midnight is never split.
-    const double left = timer > 0 ? std::min(timer, 86400.0) : 0.0;
-    const auto total = static_cast<long long>(std::trunc(left));
-    cas = two(total / 3600 % 24) + ":" + two(total / 60 % 60) + ":" + two(total % 60);
+    cas = format::countdown(timer > 0 ? std::min(timer, 86400.0) : 0.0);
     if (timer >= 0)
         setText(timerText, cas);
     else
@@ -124,10 +118,10 @@ void Menu::Update() {
 }
 
 void Menu::DailyWordle() {
-    ctx_.platform.navigator.loadScreen(kDailyScreen);
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 void Menu::StartGame() {
-    ctx_.platform.navigator.loadScreen(kDailyScreen);
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 
 void Menu::CreateWordle() {
@@ -168,10 +162,10 @@ void Menu::ShareCode() {
 }
 
 void Menu::CreateWordleCreate() {
-    ctx_.platform.navigator.loadScreen(kChallengeScreen);
+    ctx_.platform.navigator.loadScreen(screens::challenge);
 }
 void Menu::JoinGameCreate() {
-    ctx_.platform.navigator.loadScreen(kChallengeScreen);
+    ctx_.platform.navigator.loadScreen(screens::challenge);
 }
 
 void Menu::JoinGame() {
@@ -186,39 +180,36 @@ void Menu::JoinGame() {
 }
 
 void Menu::Keyboard(const std::string& key) {
-    const std::size_t len = utf8::length(code);
-    if (key == "Backspace") {
-        if (len > 0) {
-            setText(word1[len - 1], "");
-            code = utf8::dropLast(code);
-            panel[len - 1]->fire("EraseLetter");
-            setInteractable(buttonEnter, false);
-        }
-    } else if (key == "Enter") {
-        if (len == kCodeLength) {
-            Caesar(code, -settings::codeShift);
-            const std::string decoded = utf8::toUpper(shareCode);
-            if (englishGuessesHash.count(decoded)) {
-                log().info("Je ve slovníku ");
-                store().setText(keys::shareCode, decoded);
-                store().setText(keys::shareCodeCrypted, utf8::toUpper(code));
-                JoinGameCreate();
-            } else {
-                log().info("Není ve slovníku");
-            }
-        }
-    } else if (letterKeys_.count(key)) {
-        // Only the panel's own keys make a code, so a code in the store is always one the
-        // keyboard could type.
-        if (len < kCodeLength) {
-            code += key;
-            log().info(code);
-            setText(word1[len], utf8::chars(code).back());
-            panel[len]->fire("NewLetter");
-            setInteractable(buttonEnter, false);
+    // Only the panel's own keys make a code, so a code in the store is always one the keyboard
+    // could type.
+    const bool letter = key != "Backspace" && key != "Enter";
+    if (!letter || letterKeys_.count(key)) {
+        switch (entry::press(code, key, {word1, panel, buttonEnter})) {
+            case entry::Press::Grown:
+                log().info(code);
+                break;
+            case entry::Press::Enter:
+                join();
+                break;
+            case entry::Press::Erased:
+            case entry::Press::Ignored:
+                break;
         }
     }
-    if (utf8::length(code) == kCodeLength) setInteractable(buttonEnter, true);
+    entry::settle(code, buttonEnter);
+}
+
+void Menu::join() {
+    Caesar(code, -settings::codeShift);
+    const std::string decoded = utf8::toUpper(shareCode);
+    if (englishGuessesHash.count(decoded)) {
+        log().info("Je ve slovníku ");
+        store().setText(keys::shareCode, decoded);
+        store().setText(keys::shareCodeCrypted, utf8::toUpper(code));
+        JoinGameCreate();
+    } else {
+        log().info("Není ve slovníku");
+    }
 }
 
 void Menu::GoBack() {

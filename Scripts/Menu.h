@@ -55,6 +55,8 @@ class Menu : public Controller {
     Log& log() const { return ctx_.platform.log; }
     // Seconds from the clock's time to the coming midnight; sets `now` and `end`.
     double untilMidnight();
+    // Enter on a full code: the friend's word if the code decodes to one.
+    void join();
 
     ScreenContext& ctx_;
     // The letters of the code panel's keys: nothing else may enter a code.

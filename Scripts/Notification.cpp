@@ -1,19 +1,13 @@
 #include "Scripts/Notification.h"
 
+#include "state/Language.h"
+
 namespace kv {
 
 namespace {
 
 constexpr const char* kChannel = "channel_id";
 constexpr long long kAhead = 48LL * 60 * 60;
-
-// "cs", "sk", "cs-CZ", "SK_sk": the reminder follows the phone, not the game's language.
-bool czechOrSlovak(std::string lang) {
-    lang = lang.substr(0, lang.find_first_of("-_"));
-    for (char& c : lang)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lang == "cs" || lang == "sk";
-}
 
 }  // namespace
 
@@ -23,7 +17,8 @@ void Notification::Start() {
         {kChannel, "Default Channel", "Reminder notifications", Importance::Low});
     p.notifications.cancelAll();
     LocalNotification n;
-    if (czechOrSlovak(p.device.language())) {
+    // The reminder follows the phone, not the game's language.
+    if (language::czechOrSlovak(p.device.language())) {
         n.title = "Nové slovo je tady";
         n.text = "Stovky hráčů uhodly dnešní slovo, jsi mezi nimi?";
         n.largeIcon = "icon_cz";

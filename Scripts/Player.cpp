@@ -5,6 +5,7 @@
 #include "state/Counters.h"
 #include "state/Format.h"
 #include "state/Keys.h"
+#include "state/Language.h"
 #include "state/Utf8.h"
 #include "state/WordList.h"
 
@@ -56,8 +57,10 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         panel[n - 1] = bindFields(b, "panel" + s, 5);
         panelIm[n - 1] = bindFields(b, "panelIm" + s, 5);
         afterPanel[n - 1] = bindFields(b, "afterPanel" + s, 5);
+        rows[n - 1] = bindField(b, "row" + s);
     }
     keyboard = bindKeys(b, "keyboard");
+    keyMarks_.bind(keyboard);
 
     buttonEnter = bindField(b, "buttonEnter");
     neni = bindField(b, "neni");
@@ -194,7 +197,7 @@ std::optional<std::string> Player::plainField(std::string_view name) const {
 }
 
 bool Player::czech() const {
-    return store().getText(keys::jazyk, "en") == "cz";
+    return language::playsCzech(store());
 }
 
 std::string Player::dayRowKey(int n) const {

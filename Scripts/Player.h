@@ -4,10 +4,14 @@
 #include <array>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "Scripts/KeyMarks.h"
 #include "Scripts/KeyTaker.h"
 #include "platform/Platform.h"
+#include "state/Palette.h"
+#include "state/Scoring.h"
 #include "state/WordList.h"
 
 namespace kv {
@@ -35,10 +39,12 @@ class Player : public Controller, public KeyTaker {
     // Scoring.
     void SubmitWordle(int submit, const std::string& wordle);
     void SubmitWordle2(int submit, const std::string& wordle);
-    Routine ColorWait(std::string wordle, std::string typed, Row panel, Row panelIm, Row textt);
+    // `row` holds the tiles: it plays "Won" once a row of the answer has turned.
+    Routine ColorWait(std::string wordle, std::string typed, Row panel, Row panelIm, Row textt,
+                      Object* row);
     void ColorChangeStart(const std::string& wordle, const std::string& typed, const Row& panel,
                           const Row& panelIm, const Row& textt);
-    void KeyboardColor(const std::string& znak, const Color& barva);
+    void KeyboardColor(const std::string& znak, Mark mark);
     void ResetKey();
 
     // End of a game.
@@ -124,11 +130,11 @@ class Player : public Controller, public KeyTaker {
     static int dayNumber(const DateTime& date, int current);
 
     // Palette (current values; the theme and the colour-blind palette change some).
-    Color colorGreen = Color::bytes(43, 140, 87, 255);
-    Color colorYellow = Color::bytes(234, 197, 35, 255);
-    Color colorGray = Color::bytes(58, 58, 58, 255);
+    Color colorGreen = palette::of(Mark::Correct, {});
+    Color colorYellow = palette::of(Mark::Present, {});
+    Color colorGray = palette::of(Mark::Absent, {});
     Color colorGray2 = Color::bytes(220, 220, 220, 255);
-    Color colorRed = Color::bytes(225, 75, 65, 255);
+    Color colorRed = palette::lost(palette::Theme::Unthemed);
     Color colorWhite = Color::bytes(255, 255, 255, 245);
     Color colorBlack = Color::bytes(0, 0, 0, 222);
     Color colorBlackDarkMode = Color::bytes(40, 40, 40, 255);
@@ -150,6 +156,7 @@ class Player : public Controller, public KeyTaker {
 
     // Board and keyboard.
     std::array<Row, 6> word, panel, panelIm, afterPanel;  // index 0 is row 1
+    std::array<Object*, 6> rows{};                        // row1 .. row6: each row's tiles
     std::vector<Object*> keyboard;
 
     // A bound object by its field name (for the driver and tests).
@@ -168,9 +175,8 @@ class Player : public Controller, public KeyTaker {
     std::string dayRowKey(int n) const;
     std::string dayResultKey() const;
     bool scorable(const std::string& wordle, const std::string& typed) const;
-    std::pair<Color, Color> choose(const std::vector<std::string>& answer,
-                                   const std::vector<std::string>& guess,
-                                   std::vector<std::string>& con, std::size_t i) const;
+    void showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
+                  const scoring::Letter& mark);
     void applyPalette();
     void applyLanguageLook(bool cz);
     void paintBoard(const Color& c);
@@ -179,6 +185,10 @@ class Player : public Controller, public KeyTaker {
 
     ScreenContext& ctx_;
     bool czechDays_ = false;  // the language of the loaded lists, fixed at start-up
+    palette::Look look_;      // what colorGreen, colorYellow and colorGray are now
+    KeyMarks keyMarks_;
+    // The marks the tiles show; a blank tile has none.
+    std::unordered_map<const Object*, palette::Painted> tileMarks_;
     std::string czDaily, czAll, enDaily, enAll;
     std::string darkSprite, lightSprite;
 

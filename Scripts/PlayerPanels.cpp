@@ -4,6 +4,8 @@
 #include "Scripts/Player.h"
 #include "Scripts/Settings.h"
 #include "state/Keys.h"
+#include "state/Language.h"
+#include "state/Screens.h"
 
 namespace kv {
 
@@ -11,9 +13,10 @@ void Player::OpenHelp() {
     if (isShown(menuPanel)) CloseMenu();
     setShown(helpPanel, true);
     setShown(GameOverPanelBack, true);
-    bool blind = store().getInt(keys::b, 0) == 1;
-    setColor(help1, blind ? Color::bytes(234, 125, 56, 255) : Color::bytes(43, 140, 87, 255));
-    setColor(help2, blind ? Color::bytes(146, 189, 250, 255) : Color::bytes(234, 197, 35, 255));
+    palette::Look look;
+    if (store().getInt(keys::b, 0) == 1) look.scheme = palette::Scheme::ColourBlind;
+    setColor(help1, palette::of(Mark::Correct, look));
+    setColor(help2, palette::of(Mark::Present, look));
 }
 
 void Player::CloseHelp() {
@@ -65,18 +68,18 @@ void Player::RateApp() {
 
 void Player::SetCZ() {
     store().setInt(keys::vlastni, 1);
-    store().setText(keys::jazyk, "cz");
-    ctx_.platform.navigator.loadScreen(0);
+    store().setText(keys::jazyk, language::czech);
+    ctx_.platform.navigator.loadScreen(screens::menu);
 }
 
 void Player::SetEN() {
     store().setInt(keys::vlastni, 1);
-    store().setText(keys::jazyk, "en");
-    ctx_.platform.navigator.loadScreen(0);
+    store().setText(keys::jazyk, language::english);
+    ctx_.platform.navigator.loadScreen(screens::menu);
 }
 
 void Player::GoToMenu() {
-    ctx_.platform.navigator.loadScreen(0);
+    ctx_.platform.navigator.loadScreen(screens::menu);
 }
 
 void Player::OpenPrivacy() {
@@ -85,7 +88,7 @@ void Player::OpenPrivacy() {
 
 void Player::GdprOff() {
     store().setInt(keys::firstStart, 0);
-    ctx_.platform.navigator.loadScreen(0);
+    ctx_.platform.navigator.loadScreen(screens::menu);
 }
 void Player::VaskaClosePanel() {
     setShown(VaskaFix, false);

@@ -5,6 +5,7 @@
 #include "Scripts/Settings.h"
 #include "state/Counters.h"
 #include "state/Keys.h"
+#include "state/Language.h"
 
 namespace kv {
 
@@ -23,12 +24,13 @@ std::string Player::resultText() {
     text += "\n\n";
     for (std::size_t r = 0; r < 6; ++r) {
         for (Object* tile : panel[r]) {
-            Color c = colorOf(tile);
-            if (colorsEqual(c, colorGray))
+            const auto it = tileMarks_.find(tile);
+            const Mark m = it == tileMarks_.end() ? Mark::None : it->second.in(look_);
+            if (m == Mark::Absent)
                 text += grey;
-            else if (colorsEqual(c, colorYellow))
+            else if (m == Mark::Present)
                 text += "\U0001F7E8";
-            else if (colorsEqual(c, colorGreen))
+            else if (m == Mark::Correct)
                 text += "\U0001F7E9";
             else if (gameOver)
                 konec = false;
@@ -50,8 +52,7 @@ void Player::ShareGame() {
 }
 
 void Player::ShareLinkGame() {
-    std::string lang = ctx_.platform.device.language();
-    if (lang == "cs" || lang == "sk")
+    if (language::czechOrSlovak(ctx_.platform.device.language()))
         ctx_.platform.share.shareText("Česká slovní hra Kvelmo\n" +
                                       std::string(settings::storeShortLink) + " (Google Play)");
     else

@@ -88,6 +88,7 @@ void setCamera(Object* cam, const Color& c) {
 }  // namespace
 
 void Player::paintBoard(const Color& c) {
+    tileMarks_.clear();
     for (std::size_t n = 0; n < 6; ++n) {
         for (Object* t : panel[n])
             setColor(t, c);
@@ -142,13 +143,15 @@ void Player::useDark() {
     setCamera(cam, darkBackground(store().getInt(keys::d, 0)));
     setShown(darkBox, true);
     markVariant(*this, store().getInt(keys::d, 0));
-    colorGray = Color::bytes(80, 80, 80, 255);
+    look_.theme = palette::Theme::Dark;
+    colorGray = palette::of(Mark::Absent, look_);
     colorBlack = kWhite;
     themeElements(true);
     for (Object* k : keyboard) {
         setTextColor(k, Color::bytes(255, 255, 255, 245));
         setColor(k, Color::bytes(30, 30, 30, 255));
     }
+    keyMarks_.clear();
     ctx_.scheduler.invoke("VypnoutKonec", 0.5);
 }
 
@@ -156,13 +159,15 @@ void Player::useLight() {
     setCamera(cam, kWhite);
     // Hidden even while the menu around it is closed, so it never shows in the light theme.
     if (darkBox && darkBox->activeSelf()) setShown(darkBox, false);
-    colorGray = Color::bytes(120, 120, 120, 255);
+    look_.theme = palette::Theme::Light;
+    colorGray = palette::of(Mark::Absent, look_);
     colorBlack = kBlack;
     themeElements(false);
     for (Object* k : keyboard) {
         setTextColor(k, Color::bytes(0, 0, 0, 245));
         setColor(k, Color::bytes(227, 232, 240, 255));
     }
+    keyMarks_.clear();
     ctx_.scheduler.invoke("VypnoutKonec", 0.5);
 }
 
@@ -173,15 +178,11 @@ void Player::DarkCol(int variant) {
 }
 
 void Player::applyPalette() {
-    if (store().getInt(keys::b, 0) != 0) {
-        setSprite(contrasButton, darkSprite);
-        colorGreen = Color::bytes(234, 125, 56, 255);
-        colorYellow = Color::bytes(146, 189, 250, 255);
-    } else {
-        setSprite(contrasButton, lightSprite);
-        colorGreen = Color::bytes(43, 140, 87, 255);
-        colorYellow = Color::bytes(234, 197, 35, 255);
-    }
+    const bool blind = store().getInt(keys::b, 0) != 0;
+    setSprite(contrasButton, blind ? darkSprite : lightSprite);
+    look_.scheme = blind ? palette::Scheme::ColourBlind : palette::Scheme::Normal;
+    colorGreen = palette::of(Mark::Correct, look_);
+    colorYellow = palette::of(Mark::Present, look_);
 }
 
 void Player::Barvoslepost() {
@@ -193,6 +194,7 @@ void Player::Barvoslepost() {
 
 void Player::ResetTail() {
     Color c = store().getInt(keys::dark, 0) == 1 ? colorBlackDarkMode : kWhite;
+    tileMarks_.clear();
     for (std::size_t n = 0; n < 6; ++n)
         for (Object* t : panel[n])
             setColor(t, c);

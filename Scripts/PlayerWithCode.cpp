@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "Scripts/Player.h"
+#include "Scripts/RowEntry.h"
 #include "state/Keys.h"
+#include "state/Screens.h"
 #include "state/Utf8.h"
 #include "state/WordList.h"
 
 namespace kv {
-
-namespace {
-constexpr int kMenuScreen = 0;
-}
 
 PlayerWithCode::PlayerWithCode(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     for (int n = 1; n <= 6; ++n) {
@@ -22,6 +20,7 @@ PlayerWithCode::PlayerWithCode(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         afterPanel[row] = bindFields(b, "afterPanel" + s, 5);
     }
     keyboard = bindKeys(b, "keyboard");
+    keyMarks_.bind(keyboard);
     GameOverPanelBack = bindField(b, "GameOverPanelBack");
     GameOverPanel = bindField(b, "GameOverPanel");
     rightWord = bindField(b, "rightWord");
@@ -81,36 +80,17 @@ void PlayerWithCode::SetLetter(const std::string& key) {
 
     const auto row = static_cast<std::size_t>(r - 1);
     std::string& typed = wordShare[row];
-    const std::size_t len = utf8::length(typed);
-    const Row& texts = word[row];
-    const Row& tiles = panel[row];
-
-    if (backspace) {
-        if (len > 0) {
-            setText(texts[len - 1], "");
-            typed = utf8::dropLast(typed);
-            tiles[len - 1]->fire("EraseLetter");
-            setInteractable(buttonEnter, false);
+    if (entry::press(typed, key, {word[row], panel[row], buttonEnter}) == entry::Press::Enter) {
+        if (englishGuessesHash.count(typed)) {
+            log().info("Je ve slovníku ");
+            tryShare = r + 1;
+            if (r == 6) setInteractable(buttonEnter, true);
+            SubmitWordle(r + 1, answer());
+        } else {
+            BadWord(panel[row]);
         }
-    } else if (enter) {
-        if (len == 5) {
-            if (englishGuessesHash.count(typed)) {
-                log().info("Je ve slovníku ");
-                tryShare = r + 1;
-                if (r == 6) setInteractable(buttonEnter, true);
-                SubmitWordle(r + 1, answer());
-            } else {
-                BadWord(tiles);
-            }
-        }
-    } else if (len <= 4) {
-        typed += key;
-        setText(texts[len], key);
-        tiles[len]->fire("NewLetter");
-        setInteractable(buttonEnter, false);
     }
-
-    if (utf8::length(typed) == 5) setInteractable(buttonEnter, true);
+    entry::settle(typed, buttonEnter);
     if (tryShare == r + 1) setInteractable(buttonEnter, false);
 }
 
@@ -129,36 +109,24 @@ void PlayerWithCode::SubmitWordle(int submit, const std::string& wordle) {
 
 void PlayerWithCode::ColorWait(const std::string& wordle, const std::string& typed,
                                const Row& tiles) {
-    const auto answerChars = utf8::chars(wordle);
+    const auto marks = scoring::challenge(wordle, typed);
     const auto typedChars = utf8::chars(typed);
-    const std::size_t n = std::min<std::size_t>({5, typedChars.size(), tiles.size()});
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < std::min(marks.size(), tiles.size()); ++i) {
         const std::string& t = typedChars[i];
-        // Every copy of a letter the answer holds is yellow: no counting of repeats here.
-        const bool held = std::find(answerChars.begin(), answerChars.end(), t) != answerChars.end();
-        const Color& c = held ? colorYellow : colorGray;
-        setColor(tiles[i], c);
-        KeyboardColor(t, c);
-        if (i < answerChars.size() && answerChars[i] == t) {
-            setColor(tiles[i], colorGreen);
-            KeyboardColor(t, colorGreen);
-        }
+        // A placed letter's key passes through yellow on its way to green, each change with
+        // its own trigger.
+        if (marks[i] == Mark::Correct) KeyboardColor(t, Mark::Present);
+        KeyboardColor(t, marks[i]);
+        setColor(tiles[i], palette::of(marks[i], look));
         tiles[i]->fire("NewLetter");
     }
 }
 
-void PlayerWithCode::KeyboardColor(const std::string& znak, const Color& barva) {
-    for (Object* k : keyboard) {
-        if (k->name != znak) continue;
-        const Color now = colorOf(k);
-        if (colorsEqual(now, colorYellow)) {
-            if (!barva.sameBytes(colorGreen)) continue;
-        } else if (colorsEqual(now, colorGreen)) {
-            continue;
-        }
-        setColor(k, barva);
-        k->fire("NewLetter");
-    }
+void PlayerWithCode::KeyboardColor(const std::string& znak, Mark mark) {
+    keyMarks_.mark(znak, mark, look, [&](Object& k) {
+        setColor(&k, palette::of(mark, look));
+        k.fire("NewLetter");
+    });
 }
 
 void PlayerWithCode::GameOver(bool win) {
@@ -174,7 +142,7 @@ void PlayerWithCode::GameOver(bool win) {
 }
 
 void PlayerWithCode::GoToMenu() {
-    ctx_.platform.navigator.loadScreen(kMenuScreen);
+    ctx_.platform.navigator.loadScreen(screens::menu);
 }
 
 std::optional<std::string> PlayerWithCode::plainField(std::string_view name) const {

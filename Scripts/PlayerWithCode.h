@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/KeyMarks.h"
 #include "Scripts/KeyTaker.h"
 #include "platform/Platform.h"
+#include "state/Palette.h"
+#include "state/Scoring.h"
 #include "state/WordList.h"
 
 namespace kv {
@@ -25,7 +28,7 @@ class PlayerWithCode : public Controller, public KeyTaker {
     void GameOver(bool win);
     void ColorWait(const std::string& wordle, const std::string& typed, const Row& tiles);
     void SubmitWordle(int submit, const std::string& wordle);
-    void KeyboardColor(const std::string& znak, const Color& barva);
+    void KeyboardColor(const std::string& znak, Mark mark);
     void BadWord(const Row& tiles);
     void CreateWord();
     void EraseWord(int n);  // EraseWord1 .. EraseWord6
@@ -36,10 +39,11 @@ class PlayerWithCode : public Controller, public KeyTaker {
     WordSet englishAnswersHash;
 
     // Fixed: no theme and no colour-blind palette on this screen.
-    const Color colorGreen = Color::bytes(43, 140, 87, 255);
-    const Color colorYellow = Color::bytes(234, 197, 35, 255);
-    const Color colorGray = Color::bytes(100, 100, 100, 255);
-    const Color colorRed = Color::bytes(210, 114, 81, 255);
+    static constexpr palette::Look look{palette::Theme::Challenge, palette::Scheme::Normal};
+    const Color colorGreen = palette::of(Mark::Correct, look);
+    const Color colorYellow = palette::of(Mark::Present, look);
+    const Color colorGray = palette::of(Mark::Absent, look);
+    const Color colorRed = palette::lost(palette::Theme::Challenge);
 
     std::array<std::string, 6> wordShare;  // word1Share .. word6Share
     int tryShare = 1;
@@ -55,6 +59,7 @@ class PlayerWithCode : public Controller, public KeyTaker {
     std::string answer() const;
 
     ScreenContext& ctx_;
+    KeyMarks keyMarks_;
 
     Object* GameOverPanelBack = nullptr;
     Object* GameOverPanel = nullptr;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Scripts/Calendar.h"
 #include "Scripts/Player.h"
 #include "state/Keys.h"
+#include "state/Language.h"
 
 namespace kv {
 
@@ -53,7 +55,7 @@ void Spawner::setYearLabel() {
 }
 
 void Spawner::Start() {
-    const bool cz = ctx_.platform.store.getText(keys::jazyk, "en") == "cz";
+    const bool cz = language::playsCzech(ctx_.platform.store);
     setText(todayText, cz ? "DNEŠNÍ SLOVO" : "TODAY'S WORD");
     setText(suggestText, cz ? "NAVRHNOUT SLOVO" : "SUGGEST A WORD");
     setText(loadingText, cz ? "Načítání…" : "Loading…");
@@ -98,6 +100,8 @@ Routine Spawner::Build() {
         Object* cell = ctx_.screen.instantiate(dark ? nightTemplate : dayTemplate, *object);
         if (!cell) break;  // a layout without the template: no calendar, and no crash
         if (Text* t = cell->firstText()) t->value = std::to_string(i);
+        // The cell keeps its day as a number; tomorrow's is no day to open.
+        if (auto* day = cell->script<Calendar>()) day->day = i != slovo2 ? i : 0;
         setInteractable(cell, true);
         cell->scale = {1, 1};
         b = dateOf(i);

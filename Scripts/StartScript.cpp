@@ -4,13 +4,14 @@
 
 #include "Scripts/Settings.h"
 #include "state/Keys.h"
+#include "state/Language.h"
+#include "state/Screens.h"
 #include "state/Utf8.h"
 
 namespace kv {
 
 namespace {
 
-constexpr int kDailyScreen = 1;
 constexpr std::size_t kLogoLetters = 6;
 
 }  // namespace
@@ -32,21 +33,9 @@ StartScript::StartScript(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     publish("PrivacyPolicy", [this] { PrivacyPolicy(); });
 }
 
-bool StartScript::deviceIs(std::string_view code) const {
-    std::string lang = ctx_.platform.device.language();
-    lang = lang.substr(0, lang.find_first_of("-_"));
-    if (lang.size() != code.size()) return false;
-    for (std::size_t i = 0; i < lang.size(); ++i) {
-        char c = lang[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != code[i]) return false;
-    }
-    return true;
-}
-
 void StartScript::Start() {
     SettingsStore& s = store();
-    const bool slovak = deviceIs("sk");
+    const bool slovak = language::primary(ctx_.platform.device.language()) == "sk";
     // A one-time clean slate on Slovak devices, for a player who had already started the daily
     // game (a fresh install has nothing to clear); "slovakfix" keeps it from coming back.
     if (s.getInt(keys::firstStart, 0) == 1 && slovak && s.getInt(keys::slovakfix, 0) == 0)
@@ -69,8 +58,9 @@ Routine StartScript::Wait() {
     // A language the player picked with the daily screen's buttons outlives every launch.
     const bool chosen = s.getInt(keys::vlastni, 0) == 1;
     // English only for players marked above, on a device in neither Czech nor Slovak.
-    const bool czech = chosen ? s.getText(keys::jazyk, "en") == "cz"
-                              : deviceIs("cs") || deviceIs("sk") || s.getInt(keys::oldYes, 0) != 1;
+    const bool czech = chosen ? language::playsCzech(s)
+                              : language::czechOrSlovak(ctx_.platform.device.language()) ||
+                                    s.getInt(keys::oldYes, 0) != 1;
 
     if (text && text->text) text->text->value = czech ? "Slovník se načítá" : "Loading dictionary";
     if (logo && logo->image) logo->image->sprite = czech ? cs : en;
@@ -78,13 +68,13 @@ Routine StartScript::Wait() {
     for (std::size_t i = 0; i < logoLetters.size() && i < letters.size(); ++i)
         if (Text* t = logoLetters[i]->firstText()) t->value = letters[i];
     ctx_.screen.dirty = true;
-    if (!chosen) s.setText(keys::jazyk, czech ? "cz" : "en");
+    if (!chosen) s.setText(keys::jazyk, czech ? language::czech : language::english);
 
     co_await WaitSeconds{0.1};
 
     // One daily screen serves both languages: it loads the lists of the stored "jazyk" itself.
-    ctx_.platform.log.info("start: handing over in " + s.getText(keys::jazyk, "en"));
-    ctx_.platform.navigator.loadScreen(kDailyScreen);
+    ctx_.platform.log.info("start: handing over in " + s.getText(keys::jazyk, language::english));
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 
 void StartScript::Agree() {

@@ -27,8 +27,6 @@ class StartScript : public Controller {
 
   private:
     SettingsStore& store() const { return ctx_.platform.store; }
-    // The device's language is Czech or Slovak ("cs", "sk", also as "cs-CZ" and the like).
-    bool deviceIs(std::string_view code) const;
 
     ScreenContext& ctx_;
 

@@ -1,13 +1,14 @@
 #include "Scripts/Stats.h"
 
 #include "state/Keys.h"
+#include "state/Language.h"
 
 namespace kv {
 
 void Stats::Start() {
     SettingsStore& s = ctx_.platform.store;
     Log& log = ctx_.platform.log;
-    const bool cz = s.getText(keys::jazyk, "en") == "cz";
+    const bool cz = language::playsCzech(s);
     log.info("---STATS---");
     for (int n = 1; n <= 6; ++n)
         log.info(s.getText(keys::dayRow(n, 1, cz), ""));

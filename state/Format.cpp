@@ -42,6 +42,19 @@ std::string general(double v) {
     return shortest(v, 17);
 }
 
+namespace {
+std::string two(long long v) {
+    return (v <= 9 ? "0" : "") + std::to_string(v);
+}
+}  // namespace
+
+std::string countdown(double seconds) {
+    if (std::isnan(seconds)) seconds = 0;
+    // Held to what a long long holds: the cast of anything larger is undefined.
+    const auto total = static_cast<long long>(std::trunc(std::clamp(seconds, -9.0e18, 9.0e18)));
+    return two(total / 3600 % 24) + ":" + two(total / 60 % 60) + ":" + two(total % 60);
+}
+
 float winPercent(float won, float played) {
     if (!(played > 0) || !std::isfinite(played) || !std::isfinite(won)) return 0.0f;
     // More won than played is a hand-edited store: the share is still a share.

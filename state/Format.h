@@ -12,5 +12,7 @@ std::string general(float v);
 std::string general(double v);
 // Win percentage of won out of played; 0 when nothing was played.
 float winPercent(float won, float played);
+// Seconds as a countdown "HH:MM:SS": whole seconds toward zero, the hours within a day.
+std::string countdown(double seconds);
 
 }  // namespace kv::format

@@ -340,6 +340,8 @@ float luminance(const Color& c) {
 constexpr double kFlipLength = 0.25;
 constexpr double kBounceLength = 0.15;
 constexpr double kBounceStagger = 0.02;
+// A row's five tiles.
+constexpr double kWaveLength = kFlipLength + 4 * kBounceStagger + kBounceLength;
 
 }  // namespace
 
@@ -347,6 +349,7 @@ double animationLength(const std::string& name) {
     if (name == "pop-flip" || name == "shrink") return 0.1;
     if (name == "flip") return kFlipLength;
     if (name == "bounce") return kBounceLength;
+    if (name == "wave") return kWaveLength;
     if (name == "fade-in") return 0.2;
     if (name == "copied") return 1.5;
     if (name == "shake") return 0.3;
@@ -397,25 +400,36 @@ AnimState animationAt(const std::string& name, double t, float unitPixels) {
     return st;
 }
 
-double bounceStart(const Object& tile, const Screen& screen) {
-    const Object* row = tile.parent;
-    if (!row || !tile.image || animationOf(tile) != "flip") return -1;
-    const Object* answer =
-        screen.controller ? screen.controller->boundObject("rightWord") : nullptr;
-    if (!answer || !answer->text) return -1;
-    double last = -1;
-    int index = -1, n = 0;
-    for (const auto& c : row->children) {
-        if (!c->image || !c->animator || animationOf(*c) != "flip" ||
-            !c->image->color.sameBytes(answer->text->color))
-            return -1;
-        if (c.get() == &tile) index = n;
-        last = std::max(last, c->animator->startedAt);
-        ++n;
-    }
-    if (n != 5 || index < 0) return -1;
-    return last + kFlipLength + index * kBounceStagger;
+AnimState waveAt(double t, std::size_t index, float unitPixels) {
+    return animationAt("bounce", t - kFlipLength - static_cast<double>(index) * kBounceStagger,
+                       unitPixels);
 }
+
+namespace {
+
+// The wave a parent plays moves its children, not itself.
+AnimState ownAnimation(const Object& o, double time) {
+    if (!o.animator || o.animator->playing.empty()) return {};
+    const std::string name = animationOf(o);
+    if (name == "wave") return {};
+    return animationAt(name, time - o.animator->startedAt, o.unit);
+}
+
+bool inWave(const Object& o, double time, AnimState& st) {
+    const Object* p = o.parent;
+    if (!p || !p->animator || p->animator->playing != "wave") return false;
+    const double t = time - p->animator->startedAt;
+    if (t < 0 || t >= kWaveLength) return false;
+    for (std::size_t i = 0; i < p->children.size(); ++i)
+        if (p->children[i].get() == &o) {
+            const AnimState w = waveAt(t, i, o.unit);
+            st.offsetY += w.offsetY;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
 
 // What a parent hands down: a transform p -> (p.x * scale + tx, p.y * scaleY + ty), an
 // opacity, the clip, the notice look, and where a bar's fill ends (its count sits there).
@@ -811,14 +825,9 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
     const Screen& screen = *parent.screen;
     float groupAlpha = 1;
     bool oldLook = false;
-    if (o.animator && !o.animator->playing.empty()) {
-        std::string name = animationOf(o);
-        double t = screen.time - o.animator->startedAt;
-        AnimState st = animationAt(name, t, o.unit);
-        if (name == "flip" && t >= animationLength(name)) {
-            double b = bounceStart(o, screen);
-            if (b >= 0) st = animationAt("bounce", screen.time - b, o.unit);
-        }
+    AnimState st = ownAnimation(o, screen.time);
+    const bool waving = inWave(o, screen.time, st);
+    if ((o.animator && !o.animator->playing.empty()) || waving) {
         float cx = o.world.x + o.world.w / 2, cy = o.world.y + o.world.h / 2;
         float sy = st.scale * st.scaleY;
         // Own transform first (about the object's centre), then the parent's. The offset is in
@@ -1234,8 +1243,6 @@ bool Painter::animating(const Screen& screen) const {
         if (moving || !o.activeSelf()) return;
         if (o.animator && !o.animator->playing.empty()) {
             double end = o.animator->startedAt + animationLength(animationOf(o));
-            double b = end <= screen.time ? bounceStart(o, screen) : -1;
-            if (b >= 0) end = b + kBounceLength;
             if (screen.time < end) {
                 moving = true;
                 return;

@@ -46,10 +46,10 @@ double animationLength(const std::string& name);
 // The animation an object plays now: "pop-flip" pops a tile as a letter is typed and flips it
 // once the tile is scored (its blank frame is hidden then).
 std::string animationOf(const Object& o);
-// When a tile of a won row starts its bounce, or a negative number: the row's five tiles have
-// flipped to the colour that the answer is shown in, and the bounce runs once the last has
-// turned, a tile after the other.
-double bounceStart(const Object& tile, const Screen& screen);
+// Where a parent playing "wave" leaves its child `index`: the children bounce one after
+// another once the flip of the last, which started with the wave, is done. `t` is the time
+// since the wave started.
+AnimState waveAt(double t, std::size_t index, float unitPixels);
 
 // A rectangle of pixels, [x0, x1) by [y0, y1).
 struct PixelRect {

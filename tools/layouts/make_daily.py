@@ -8,6 +8,8 @@ typed by hand; everything else is spelled out below. Run from the repository roo
 import json
 import sys
 
+import palette
+
 WHITE = [255, 255, 255, 255]
 BLACK = [0, 0, 0, 255]
 DARK_TILE = [40, 40, 40, 255]
@@ -135,9 +137,10 @@ BOARD_W = 5 * TILE_SIZE + 4 * TILE_GAP
 BOARD_H = 6 * TILE_SIZE + 5 * TILE_GAP
 
 
-def tile_rows(color, frame):
+def tile_rows(color, frame, wave=False):
     """The six rows of five tiles, each bound as panelN[i] with its letter as wordN[i]; with
-    `frame`, each tile also has its frame, bound as panelImN[i]."""
+    `frame`, each tile also has its frame, bound as panelImN[i]; with `wave`, each row is bound
+    as rowN and its tiles bounce one after another on "Won"."""
     rows = []
     for n in range(1, 7):
         tiles = []
@@ -153,13 +156,16 @@ def tile_rows(color, frame):
                 image={"color": color, "shape": "rounded", "radius": 6, "raycast": False},
                 animator={"NewLetter": "pop-flip", "EraseLetter": "shrink", "BadWord": "shake"},
                 children=parts))
-        rows.append(obj(f"Row{n}", top(0, (n - 1) * (TILE_SIZE + TILE_GAP), BOARD_W, TILE_SIZE),
-                        children=tiles))
+        row = obj(f"Row{n}", top(0, (n - 1) * (TILE_SIZE + TILE_GAP), BOARD_W, TILE_SIZE),
+                  children=tiles)
+        if wave:
+            row.update(bind=f"row{n}", animator={"Won": "wave"})
+        rows.append(row)
     return rows
 
 
 def board(notice):
-    rows = tile_rows(DARK_TILE, frame=True)
+    rows = tile_rows(DARK_TILE, frame=True, wave=True)
     width, board_h = BOARD_W, BOARD_H
     back_w, back_h = width + 18, board_h + 18
     # The play area runs from under the day label to above the keys and is scaled as one
@@ -294,9 +300,9 @@ def help_panel():
         label("Title", top(0, 20, 300, 40), "", 26, bind="helpTitle", bold=True),
         label("HelpText", top(0, 74, 440, 250), "", 19, bind="scrollText", align="left"),
         obj("Examples", top(0, 340, 300, 56), children=[
-            example("Example1", "help1", -80, "A", [43, 140, 87, 255]),
-            example("Example2", "help2", 0, "B", [234, 197, 35, 255]),
-            example("Example3", "help3", 80, "C", [80, 80, 80, 255]),
+            example("Example1", "help1", -80, "A", palette.CORRECT),
+            example("Example2", "help2", 0, "B", palette.PRESENT),
+            example("Example3", "help3", 80, "C", palette.colour("Absent", "Dark")),
         ]),
         label("ExampleText", top(0, 410, 440, 90), "", 18, bind="helpExamples", align="left"),
     ], image_bind="scrollIm", animator=False)
@@ -311,7 +317,7 @@ def menu_panel():
 
     def switch(name, y, bind, op, sprite):
         return obj(name, top(right - 40, y + 4, 80, 44), bind=bind, button={"onClick": op},
-                   image={"color": [43, 140, 87, 255], "sprite": sprite, "shape": "rounded",
+                   image={"color": palette.CORRECT, "sprite": sprite, "shape": "rounded",
                           "radius": 22})
 
     def swatch(v, c):

@@ -10,10 +10,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_daily as d  # noqa: E402
+import palette  # noqa: E402
 
-GREEN = [43, 140, 87, 255]
-YELLOW = [234, 197, 35, 255]
-GREY = [58, 58, 58, 255]
+GREEN = palette.CORRECT
+YELLOW = palette.PRESENT
+GREY = palette.colour("Absent", "Unthemed")
 
 # The logo is the game's name on a row of tiles, coloured as a guess on the board would be.
 LOGO_TILE, LOGO_GAP = 70, 8

@@ -1,0 +1,24 @@
+#include "Scripts/KeyMarks.h"
+
+namespace kv {
+
+void KeyMarks::bind(std::vector<Object*> keys) {
+    keys_ = std::move(keys);
+    shown_.assign(keys_.size(), {});
+}
+
+void KeyMarks::mark(std::string_view letter, Mark mark, palette::Look now,
+                    const std::function<void(Object&)>& paint) {
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (!keys_[i] || keys_[i]->name != letter) continue;
+        if (!scoring::keyTakes(shown_[i].in(now), mark)) continue;
+        shown_[i] = {mark, now};
+        paint(*keys_[i]);
+    }
+}
+
+void KeyMarks::clear() {
+    shown_.assign(keys_.size(), {});
+}
+
+}  // namespace kv

@@ -1,0 +1,28 @@
+#pragma once
+// The marks the on-screen keys show, kept beside the keys: the precedence between them is
+// decided on marks, never on a colour read back from a key.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "state/Palette.h"
+
+namespace kv {
+
+class KeyMarks {
+  public:
+    void bind(std::vector<Object*> keys);
+
+    // Every key named `letter` that the precedence lets take `mark` now is handed to `paint`.
+    void mark(std::string_view letter, Mark mark, palette::Look now,
+              const std::function<void(Object&)>& paint);
+    // The keys are plain again (a theme's colours, another day).
+    void clear();
+
+  private:
+    std::vector<Object*> keys_;
+    std::vector<palette::Painted> shown_;
+};
+
+}  // namespace kv

@@ -1,0 +1,30 @@
+#pragma once
+// The one table of the colours that show marks (state/Palette.inc).
+#include "platform/Color.h"
+#include "state/Scoring.h"
+
+namespace kv::palette {
+
+// Unthemed: the daily screen before its theme is applied. The challenge has a look of its own.
+enum class Theme : std::uint8_t { Unthemed, Dark, Light, Challenge };
+enum class Scheme : std::uint8_t { Normal, ColourBlind };
+
+struct Look {
+    Theme theme = Theme::Unthemed;
+    Scheme scheme = Scheme::Normal;
+};
+
+// The colour of a mark; a mark of None has no colour of its own and reads as Absent's.
+Color of(Mark mark, Look look);
+// The answer's colour after a lost game, and a lost day's in the calendar.
+Color lost(Theme theme);
+
+// A mark as it was painted on a tile or a key. Once the look changes the colour of the mark
+// (another theme's grey, the colour-blind palette), the old paint no longer shows it.
+struct Painted {
+    Mark mark = Mark::None;
+    Look look;
+    Mark in(Look now) const;
+};
+
+}  // namespace kv::palette
