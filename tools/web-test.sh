@@ -2,7 +2,8 @@
 # Builds the web preset, serves it on a free port and runs the browser tests in Debian's
 # Chromium at a phone's size.
 #   tools/web-test.sh                 build, serve, test
-#   tools/web-test.sh --screenshots   also redraw the README's pictures, docs/web-*.png
+#   tools/web-test.sh --screenshots   also redraw the README's pictures, docs/web-*.png, and the
+#                                     manifest's, platform/web/site/screenshots/*.png
 #   tools/web-test.sh store.test.mjs  only these files of tests/browser
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,7 @@ root=$PWD
 shots=""
 [ "${1:-}" = "--screenshots" ] && { shots="$root/docs"; shift; }
 files=("$@")
-[ ${#files[@]} -gt 0 ] || files=(play.test.mjs store.test.mjs load.test.mjs update.test.mjs)
+[ ${#files[@]} -gt 0 ] || files=(play.test.mjs store.test.mjs load.test.mjs update.test.mjs site.test.mjs)
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
@@ -28,3 +29,5 @@ cd tests/browser
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
 KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" KVELMO_SITE="$root/build/web/site" KVELMO_SHOTS="$shots" \
     node --test --test-concurrency=1 --test-timeout=120000 "${files[@]}"
+# The installed app's pictures of itself (the manifest's screenshots), with the README's.
+[ -z "$shots" ] || KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" node app-shots.mjs

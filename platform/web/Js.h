@@ -5,7 +5,8 @@
 
 extern "C" {
 // localStorage. get: a malloc'd copy of the value in UTF-8 (with a NUL after it) and its size,
-// or null when absent or unreadable.
+// or null when absent or unreadable; for a value that is not well-formed text (which UTF-8
+// cannot hold), null with the size SIZE_MAX.
 char* kv_storage_get(const char* key, std::size_t* size);
 // `size` bytes of UTF-8 (any that are not become U+FFFD); false when the browser refused the
 // write (storage full, or turned off).

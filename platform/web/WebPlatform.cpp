@@ -230,6 +230,8 @@ void LocalStorageStore::load(bool claimed) {
     MemoryStore::deleteAll();
     dirty_.clear();
     foreign_.clear();
+    read_.clear();
+    complete_ = false;
     parts_.clear();
     moving_ = oldLeft_ = journalLeft_ = false;
     state_ = StoreState::Saving;
@@ -241,7 +243,7 @@ void LocalStorageStore::load(bool claimed) {
     const bool writer = claimed || kv_tab_may_write();
     const std::optional<std::string> version = storageGet(kVersion);
     if (version && *version != kFormat) {
-        readEntries(true);
+        // Read as asked for, never written.
         state_ = StoreState::Newer;
         log_.error("store: the stored settings are of a version this game does not know (" +
                    version->substr(0, 16) +
@@ -249,14 +251,14 @@ void LocalStorageStore::load(bool claimed) {
         return;
     }
     if (version) {
-        if (!readEntries(true)) return;
+        // The entries are read as the game asks for them; the journal's count already.
         readJournal(writer);
         oldLeft_ = storageGet(kOld).has_value();
     } else if (const std::optional<std::string> old = storageGet(kOld)) {
         // An older version's one value: it counts, whatever entries a move cut short left.
         const std::optional<std::vector<std::string>> stale = readEntries(false);
         if (!stale) return;
-        moving_ = true;
+        moving_ = complete_ = true;
         if (auto decoded = decode(*old)) {
             for (auto& [k, v] : decoded->entries)
                 MemoryStore::set(k, std::move(v));
@@ -270,7 +272,7 @@ void LocalStorageStore::load(bool claimed) {
     } else {
         // A new store, or one whose marker was lost.
         if (!readEntries(true)) return;
-        moving_ = true;
+        moving_ = complete_ = true;
     }
     if (state_ != StoreState::Saving) return;
     if (!writer) {
@@ -344,6 +346,7 @@ void LocalStorageStore::readJournal(bool writer) {
         const auto& m = *(doc->root.MemberBegin() + i);
         const std::string key(viewOf(m.name));
         foreign_.erase(key);
+        read_.insert(key);
         if (m.value.IsNull())
             MemoryStore::deleteKey(key);
         else
@@ -369,7 +372,60 @@ bool LocalStorageStore::keepAside(const std::string& text) {
     return false;
 }
 
+void LocalStorageStore::fault(std::string_view key) const {
+    if (complete_ || read_.count(key)) return;
+    read_.emplace(key);
+    std::size_t size = 0;
+    const std::string name = kEntry + std::string(key);
+    const std::optional<std::string> text = takenBytes(kv_storage_get(name.c_str(), &size), size);
+    std::optional<Value> v = text ? decodeValue(*text) : std::nullopt;
+    if (v) {
+        // Memory is this store's cache of storage: filling it changes nothing a reader sees.
+        const_cast<LocalStorageStore*>(this)->MemoryStore::set(key, std::move(*v));
+    } else if (text || size == static_cast<std::size_t>(-1)) {
+        foreign_.emplace(key);
+        if (!warnedUnread_)
+            log_.error("store: entries (" + std::string(key.substr(0, 40)) +
+                       ") hold values this version cannot read; they are kept as they are");
+        warnedUnread_ = true;
+    }
+}
+
+void LocalStorageStore::readAll() {
+    if (complete_) return;
+    // What the game changed since stays as it is: only the others come from storage.
+    const Map changed = entries();
+    const std::set<std::string, std::less<>> seen = read_;
+    if (!readEntries(true)) return;
+    for (const std::string& key : seen) {
+        const auto it = changed.find(key);
+        if (it != changed.end())
+            MemoryStore::set(key, it->second);
+        else
+            MemoryStore::deleteKey(key);
+    }
+    complete_ = true;
+}
+
+int LocalStorageStore::getInt(std::string_view key, int def) const {
+    fault(key);
+    return MemoryStore::getInt(key, def);
+}
+float LocalStorageStore::getFloat(std::string_view key, float def) const {
+    fault(key);
+    return MemoryStore::getFloat(key, def);
+}
+std::string LocalStorageStore::getText(std::string_view key, std::string_view def) const {
+    fault(key);
+    return MemoryStore::getText(key, def);
+}
+bool LocalStorageStore::has(std::string_view key) const {
+    fault(key);
+    return MemoryStore::has(key);
+}
+
 void LocalStorageStore::put(std::string_view key, Value v) {
+    fault(key);
     const auto it = entries().find(key);
     if (it != entries().end() && same(it->second, v)) return;
     MemoryStore::set(key, std::move(v));
@@ -402,6 +458,7 @@ void LocalStorageStore::deleteKey(std::string_view key) {
     changed(key);
 }
 void LocalStorageStore::deleteAll() {
+    readAll();
     for (const auto& entry : entries())
         changed(entry.first);
     MemoryStore::deleteAll();

@@ -44,6 +44,13 @@ class LocalStorageStore : public MemoryStore {
 
     explicit LocalStorageStore(Log& log);
 
+    // Entries are read from storage when first asked for, so five years of history cost the
+    // start nothing; what one holds is then served from memory.
+    int getInt(std::string_view key, int def) const override;
+    float getFloat(std::string_view key, float def) const override;
+    std::string getText(std::string_view key, std::string_view def) const override;
+    bool has(std::string_view key) const override;
+
     void setInt(std::string_view key, int value) override;
     void setFloat(std::string_view key, float value) override;
     void setText(std::string_view key, std::string_view value) override;
@@ -75,6 +82,10 @@ class LocalStorageStore : public MemoryStore {
     // The names of every entry; with `keep`, the readable ones go into memory and the others
     // are marked as not ours to write. nullopt (and Unsaved) when they cannot be listed.
     std::optional<std::vector<std::string>> readEntries(bool keep);
+    // The key's entry into memory, unless it was read before (or memory holds them all).
+    void fault(std::string_view key) const;
+    // Every entry into memory (a delete-all needs their names), keeping what was changed.
+    void readAll();
     void readJournal(bool writer);
     // Copies an unreadable value aside, read back to be sure; when it cannot, nothing is saved.
     bool keepAside(const std::string& text);
@@ -90,7 +101,11 @@ class LocalStorageStore : public MemoryStore {
     // Keys changed since storage last took them.
     std::set<std::string, std::less<>> dirty_;
     // Keys whose stored entry this version cannot read: never written over.
-    std::set<std::string, std::less<>> foreign_;
+    mutable std::set<std::string, std::less<>> foreign_;
+    // Keys whose entry was read (or found absent) since the load; with complete_, all are.
+    mutable std::set<std::string, std::less<>> read_;
+    bool complete_ = false;
+    mutable bool warnedUnread_ = false;
     std::vector<std::pair<std::string, std::string>> parts_;  // still to be written
     bool moving_ = false;                                     // the marker is not written yet
     bool oldLeft_ = false;      // the older version's value is still there, already moved

@@ -34,10 +34,14 @@ mergeInto(LibraryManager.library, {
       return false;
     }
   },
-  kv_storage_get__deps: ['$kvBytes'],
+  kv_storage_get__deps: ['$kvBytes', '$kvWellFormed'],
   kv_storage_get: function (key, size) {
     try {
       var v = localStorage.getItem(UTF8ToString(key));
+      if (v !== null && !kvWellFormed(v)) {
+        HEAPU32[size >> 2] = 0xffffffff;
+        return 0;
+      }
       return v === null ? 0 : kvBytes(v, size);
     } catch (e) {
       return 0;

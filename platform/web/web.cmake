@@ -50,65 +50,66 @@ set(KV_LINK
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sEXIT_RUNTIME=0)
 target_link_options(kvelmo PRIVATE ${KV_LINK})
-set_target_properties(kvelmo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}
+# The module is linked beside the site: the site has it under a name with its hash.
+set(KV_MODULE ${CMAKE_BINARY_DIR}/module)
+set_target_properties(kvelmo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KV_MODULE}
                       LINK_DEPENDS ${WEB}/library.js)
 
-# The page, its assets, the layouts of the screen list and the word lists, copied as they are.
+# The manifest and the pictures of the game it shows, copied as they are.
 set(KV_SITE_FILES)
-foreach(f manifest.webmanifest)
+file(GLOB KV_SHOTS CONFIGURE_DEPENDS RELATIVE ${WEB}/site ${WEB}/site/screenshots/*.png)
+foreach(f manifest.webmanifest ${KV_SHOTS})
   add_custom_command(OUTPUT ${SITE}/${f} COMMAND ${CMAKE_COMMAND} -E copy ${WEB}/site/${f} ${SITE}/${f}
                      DEPENDS ${WEB}/site/${f})
   list(APPEND KV_SITE_FILES ${SITE}/${f})
 endforeach()
-foreach(f start daily menu challenge)
-  add_custom_command(OUTPUT ${SITE}/layouts/${f}.json
-                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/layouts/${f}.json ${SITE}/layouts/${f}.json
-                     DEPENDS ${CMAKE_SOURCE_DIR}/layouts/${f}.json)
-  list(APPEND KV_SITE_FILES ${SITE}/layouts/${f}.json)
-endforeach()
 file(GLOB KV_LISTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.txt)
-foreach(path ${KV_LISTS})
-  get_filename_component(f ${path} NAME)
-  add_custom_command(OUTPUT ${SITE}/data/${f} COMMAND ${CMAKE_COMMAND} -E copy ${path} ${SITE}/data/${f}
-                     DEPENDS ${path})
-  list(APPEND KV_SITE_FILES ${SITE}/data/${f})
-endforeach()
-
-# The page and its script with the list of the site's files by when the page needs them, and
-# the word lists packed for the wire (the page unpacks them to the same text).
-set(KV_FONT_NAMES DejaVuSans.ttf DejaVuSans-Bold.ttf fontawesome-webfont.ttf)
-set(KV_PACKED)
-foreach(path ${KV_LISTS})
-  get_filename_component(f ${path} NAME_WE)
-  list(APPEND KV_PACKED ${SITE}/data/${f}.words)
-endforeach()
-file(GLOB KV_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/layouts/*.json)
-add_custom_command(OUTPUT ${SITE}/app.js ${SITE}/index.html ${KV_PACKED}
-  COMMAND ${KV_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/site-files.py ${CMAKE_SOURCE_DIR} ${SITE}
-          ${KV_FONT_NAMES}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/site-files.py ${WEB}/site/app.js ${WEB}/site/index.html
-          ${KV_LAYOUTS} ${KV_LISTS}
-  COMMENT "Writing the page's list of files and packing the word lists")
-list(APPEND KV_SITE_FILES ${SITE}/app.js ${SITE}/index.html ${KV_PACKED})
 
 # The fonts, cut down to the characters the game can show.
 file(GLOB KV_TEXT_SOURCES CONFIGURE_DEPENDS layouts/*.json Scripts/*.cpp Scripts/*.h
      Scripts/Ad/*.cpp Scripts/Ad/*.h state/*.cpp state/*.h)
-set(KV_FONTS ${SITE}/fonts/DejaVuSans.ttf ${SITE}/fonts/DejaVuSans-Bold.ttf
-    ${SITE}/fonts/fontawesome-webfont.ttf ${SITE}/fonts/DejaVu-LICENSE.txt)
+set(KV_FONT_DIR ${CMAKE_BINARY_DIR}/fonts)
+set(KV_FONT_NAMES DejaVuSans.ttf DejaVuSans-Bold.ttf fontawesome-webfont.ttf)
+set(KV_FONTS ${KV_FONT_DIR}/DejaVuSans.ttf ${KV_FONT_DIR}/DejaVuSans-Bold.ttf
+    ${KV_FONT_DIR}/fontawesome-webfont.ttf ${KV_FONT_DIR}/DejaVu-LICENSE.txt)
 add_custom_command(OUTPUT ${KV_FONTS}
-  COMMAND ${KV_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/subset-fonts.py ${CMAKE_SOURCE_DIR} ${SITE}/fonts
+  COMMAND ${KV_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/subset-fonts.py ${CMAKE_SOURCE_DIR} ${KV_FONT_DIR}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/subset-fonts.py ${KV_TEXT_SOURCES} ${KV_LISTS}
   COMMENT "Cutting the fonts down to the game's characters")
-set(KV_ICONS ${SITE}/icons/icon-192.png ${SITE}/icons/icon-512.png)
+
+# Where the site will be served from (https://.../), if known: a shared link's preview names
+# its picture by the whole address, which some messengers need.
+set(KV_PUBLIC_URL "" CACHE STRING "The web build's public address, for link previews")
+
+# The files the page fetches, each under a name with its hash, the page's script with the
+# list of them by when the page needs them, and the page; the word lists in the form the page
+# fetches (most packed: the page unpacks them to the same text).
+file(GLOB KV_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/layouts/*.json)
+add_custom_command(OUTPUT ${SITE}/index.html
+  COMMAND ${KV_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/site-files.py ${CMAKE_SOURCE_DIR} ${SITE}
+          ${KV_MODULE} ${KV_FONT_DIR} ${KV_FONT_NAMES} --url=${KV_PUBLIC_URL}
+  DEPENDS kvelmo ${CMAKE_SOURCE_DIR}/tools/web/site-files.py ${WEB}/site/app.js
+          ${WEB}/site/index.html ${KV_LAYOUTS} ${KV_LISTS} ${KV_FONTS}
+  COMMENT "Writing the site's files under their hashes, the page and its list of files")
+list(APPEND KV_SITE_FILES ${SITE}/index.html)
+
+set(KV_ICONS ${SITE}/icons/icon-192.png ${SITE}/icons/icon-512.png ${SITE}/icons/maskable-512.png
+    ${SITE}/icons/preview.png)
 add_custom_command(OUTPUT ${KV_ICONS}
   COMMAND ${KV_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/icons.py ${SITE}/icons
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/icons.py ${CMAKE_SOURCE_DIR}/tools/icons/make_icons.py)
-list(APPEND KV_SITE_FILES ${KV_FONTS} ${KV_ICONS})
+list(APPEND KV_SITE_FILES ${KV_ICONS})
 
 # The service worker last: its version is made from every other file of the site.
 add_custom_command(OUTPUT ${SITE}/sw.js
   COMMAND ${KV_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/make-sw.py ${WEB}/site/sw.js ${SITE}
   DEPENDS kvelmo ${KV_SITE_FILES} ${WEB}/site/sw.js ${CMAKE_SOURCE_DIR}/tools/web/make-sw.py
   COMMENT "Writing the service worker's list of files")
-add_custom_target(site ALL DEPENDS ${SITE}/sw.js)
+# Then a gzip and a brotli copy of every file, for servers that send them as they are.
+find_program(KV_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/compressed.stamp
+  COMMAND ${KV_NODE} ${CMAKE_SOURCE_DIR}/tools/web/compress.mjs ${SITE}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/compressed.stamp
+  DEPENDS ${SITE}/sw.js ${CMAKE_SOURCE_DIR}/tools/web/compress.mjs
+  COMMENT "Compressing the site's files (gzip, brotli)")
+add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/compressed.stamp)

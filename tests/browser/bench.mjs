@@ -1,113 +1,148 @@
 // Measures the web build in Chromium at the phone size (not a test: it prints figures).
 //   tools/web-bench.sh   (or: KVELMO_URL=http://127.0.0.1:PORT/ KVELMO_SITE=DIR node bench.mjs)
-// The time of a key press with an empty store and with five years of history; the first load
-// of each language (each file gzip-compressed as a server sends it): what came before the first
-// frame and what came before the day could be played; the times from navigation to both, the
-// frame time while a row is revealed, and the frames an idle page draws.
-// KVELMO_BENCH=keys measures the key press alone.
+// Two profiles: unthrottled, and a mid-range phone on a mobile network (the CPU slowed four
+// times, 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips; CDP's Emulation and Network
+// domains). For each: the first visit of each language (what came on the wire before the
+// first frame and before the day could be played, file by file, and the times to both) and a
+// repeat visit (the service worker's copy); the game's start-up and a key press with an empty
+// store and with five years of history in both languages; then the frame time of a row reveal
+// and what an idle page costs with the countdown running (main-thread time, CDP Performance).
+// KVELMO_BENCH=keys measures the store cases alone; KVELMO_RUNS=N visits per figure.
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
 import { BASE, launch, list, phone, q, start, until } from './lib.mjs';
 
 const SITE = process.env.KVELMO_SITE || '../../build/web/site';
-const RUNS = 5;
+const RUNS = Number(process.env.KVELMO_RUNS) || 3;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(1) + ' KB';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Real time here: the tests' fixed clock also coarsens performance.now() to whole milliseconds.
-async function visit(browser, language, { fixedTime = null, requests = null } = {}) {
-  const { context, page } = await phone(browser, { fixedTime });
-  if (requests) page.on('request', (r) => requests.push(r.url()));
-  if (language === 'en')
-    await page.addInitScript(() => {
-      if (!localStorage.getItem('kvelmo'))
-        localStorage.setItem('kvelmo', JSON.stringify({ int: { vlastni: 1 }, float: {}, text: { jazyk: 'en' } }));
-    });
-  await start(page);
-  return { context, page };
+const PROFILES = [
+  { name: 'unthrottled', cpu: 1, network: null },
+  { name: 'phone (4x CPU, 1.6 Mbit/s, 150 ms)', cpu: 4,
+    network: { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 } },
+];
+
+// The profile on a page, before it navigates.
+async function throttle(page, profile) {
+  const cdp = await page.context().newCDPSession(page);
+  if (profile.cpu > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: profile.cpu });
+  if (profile.network) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', profile.network);
+  }
+  return cdp;
 }
 
-// Each file the page fetched, with when its last byte came (from navigation, in ms).
-async function visitTimed(browser, language) {
-  const { context, page } = await visit(browser, language);
-  await until('the day playable', () => page.evaluate(() => window.kvelmo.stats.playableAt !== null));
-  // The rest is fetched once the day is playable: let it come, so it is listed.
-  await new Promise((r) => setTimeout(r, 1500));
-  const got = await page.evaluate(() => ({
-    stats: { ...window.kvelmo.stats },
-    files: performance.getEntriesByType('resource').map((e) => ({ url: e.name, end: e.responseEnd }))
-      .concat([{ url: location.href, end: performance.getEntriesByType('navigation')[0].responseEnd }]),
-  }));
-  await context.close();
-  return got;
+async function english(context) {
+  await context.addInitScript(() => {
+    if (!localStorage.getItem('kvelmo') && !localStorage.getItem('kvelmo.version'))
+      localStorage.setItem('kvelmo', JSON.stringify({ int: { vlastni: 1 }, float: {}, text: { jazyk: 'en' } }));
+  });
 }
 
-const gzipped = (f) => zlib.gzipSync(fs.readFileSync(path.join(SITE, f)), { level: 6 }).length;
-const brotlied = (f) => zlib.brotliCompressSync(fs.readFileSync(path.join(SITE, f))).length;
+async function playable(page) {
+  await until('the day playable', () => page.evaluate(() => !!window.kvelmo && window.kvelmo.stats.playableAt !== null), 30000);
+}
+
+// What the page fetched: each file with the bytes of its body on the wire and when its last
+// byte came (from navigation, in ms); files the service worker served have no bytes.
+const fetched = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+  .map((e) => ({ url: e.name, end: e.responseEnd, wire: e.encodedBodySize, worker: e.workerStart > 0 }))
+  .concat([(() => {
+    const n = performance.getEntriesByType('navigation')[0];
+    return { url: location.href, end: n.responseEnd, wire: n.encodedBodySize, worker: n.workerStart > 0 };
+  })()]));
+
 const fileOf = (url) => decodeURIComponent(new URL(url).pathname.replace(/^\//, '')) || 'index.html';
+const sizeOf = (f, ext = '') => {
+  const p = path.join(SITE, f + ext);
+  return fs.existsSync(p) ? fs.statSync(p).size : fs.statSync(path.join(SITE, f)).size;
+};
 
-// (a) the bytes that came before the first frame, (b) those before the day can be played
-// (the daily screen shown and taking keys), each file gzip-compressed as a server sends it.
-async function firstLoad(browser, language) {
-  const { stats, files } = await visitTimed(browser, language);
+// A first visit: a fresh phone; then, with `repeat`, a second visit of the same phone once its
+// service worker holds the offline copy.
+async function visit(browser, profile, language, repeat) {
+  const { context, page } = await phone(browser, { fixedTime: null });
+  if (language === 'en') await english(context);
+  let measured = page;
+  if (repeat) {
+    await page.goto(BASE);
+    await playable(page);
+    await until('the offline copy', () => page.evaluate(async () => !!navigator.serviceWorker.controller &&
+      (await caches.keys()).length === 1), 30000);
+    await page.close();
+    measured = await context.newPage();
+  }
+  await throttle(measured, profile);
+  await measured.goto(BASE);
+  await playable(measured);
+  // The rest is fetched once the day is playable: let it come, so it is listed.
+  await sleep(profile.network && !repeat ? 6000 : 1500);
+  const stats = await measured.evaluate(() => ({ ...window.kvelmo.stats }));
+  const files = await fetched(measured);
+  await context.close();
   const seen = new Map();
   for (const f of files) {
     const name = fileOf(f.url);
-    if (!seen.has(name) || seen.get(name) > f.end) seen.set(name, f.end);
+    if (!seen.has(name) || seen.get(name).end > f.end) seen.set(name, f);
   }
-  const sorted = [...seen].sort((x, y) => x[1] - y[1]);
-  const sum = (list, size) => list.reduce((n, [f]) => n + size(f), 0);
-  const first = sorted.filter(([, end]) => end <= stats.firstFrameAt);
-  const playable = sorted.filter(([, end]) => end <= stats.playableAt);
-  const rows = sorted.map(([f, end]) => {
-    const bytes = fs.statSync(path.join(SITE, f)).size;
-    const when = end <= stats.firstFrameAt ? 'a' : end <= stats.playableAt ? 'b' : '-';
-    return `    ${when} ${f.padEnd(28)} ${kb(bytes).padStart(9)} -> gzip ${kb(gzipped(f)).padStart(9)}, ` +
-      `brotli ${kb(brotlied(f)).padStart(9)}, in at ${end.toFixed(0).padStart(4)} ms`;
-  });
+  const sorted = [...seen].sort((x, y) => x[1].end - y[1].end);
+  const before = (t) => sorted.filter(([, f]) => f.end <= t);
+  const sum = (xs, size) => xs.reduce((n, [name, f]) => n + size(name, f), 0);
+  const wire = (name, f) => f.wire;
+  const br = (name) => sizeOf(name, '.br'), gz = (name) => sizeOf(name, '.gz');
+  const first = before(stats.firstFrameAt), play = before(stats.playableAt);
   return {
-    rows, stats, first: sum(first, gzipped), playable: sum(playable, gzipped),
-    firstBr: sum(first, brotlied), playableBr: sum(playable, brotlied),
+    stats, rows: sorted.map(([name, f]) => {
+      const when = f.end <= stats.firstFrameAt ? 'a' : f.end <= stats.playableAt ? 'b' : '-';
+      return `    ${when} ${name.padEnd(28)} ${kb(sizeOf(name)).padStart(9)}, on the wire ${kb(f.wire).padStart(9)}` +
+        ` (gzip ${kb(gz(name)).padStart(8)}, brotli ${kb(br(name)).padStart(8)}), in at ${f.end.toFixed(0).padStart(5)} ms`;
+    }),
+    fromWorker: sorted.filter(([, f]) => f.worker).length, count: sorted.length,
+    first: { wire: sum(first, wire), gz: sum(first, gz), br: sum(first, br) },
+    play: { wire: sum(play, wire), gz: sum(play, gz), br: sum(play, br) },
   };
 }
 
-async function reveal(browser) {
-  const { context, page } = await visit(browser, 'cz');
-  await q(page, 'call CloseHelp');
-  const answer = (await list(page, 'cs_daily.txt'))[Number(await q(page, 'field slovo'))];
-  // Letters of a US keyboard: the others would come as text, not as keys.
-  const word = (await list(page, 'cs_all.txt')).find((w) => w !== answer && /^[A-Z]+$/.test(w));
-  await page.evaluate(() => {
-    const tick = Module._kv_tick;
-    window.kvTimes = null;
-    Module._kv_tick = (dt) => {
-      const t0 = performance.now();
-      const r = tick(dt);
-      if (window.kvTimes) window.kvTimes.push(performance.now() - t0);
-      return r;
-    };
-  });
-  await page.keyboard.type(word);
-  await new Promise((r) => setTimeout(r, 500));
-  await page.evaluate(() => { window.kvTimes = []; });
-  await page.keyboard.press('Enter');
-  await new Promise((r) => setTimeout(r, 2500));
-  const times = await page.evaluate(() => window.kvTimes);
-  await context.close();
-  return times;
+const ms = (xs, key) => `median ${median(xs.map((x) => x.stats[key])).toFixed(0)} ms ` +
+  `(${xs.map((x) => x.stats[key].toFixed(0)).join(', ')})`;
+
+async function loads(browser, profile) {
+  for (const language of ['cz', 'en']) {
+    const runs = [];
+    for (let i = 0; i < RUNS; ++i) runs.push(await visit(browser, profile, language, false));
+    const l = runs[0];
+    console.log(`  first visit, ${language === 'cz' ? 'Czech' : 'English'}: (a) before the first frame ` +
+      `${kb(l.first.wire)} on the wire (the files' gzip ${kb(l.first.gz)}, brotli ${kb(l.first.br)}); ` +
+      `(b) before the day can be played ${kb(l.play.wire)} on the wire (gzip ${kb(l.play.gz)}, ` +
+      `brotli ${kb(l.play.br)}; goals 200 and 160 KB)`);
+    if (profile.cpu === 1) {
+      console.log('    files (a: in before the first frame, b: before the day is playable, -: after)');
+      console.log(l.rows.join('\n'));
+    }
+    console.log(`    navigation to first frame: ${ms(runs, 'firstFrameAt')}; to the day playable: ` +
+      `${ms(runs, 'playableAt')}${profile.cpu > 1 ? ' (goal: 1.6 s)' : ''}`);
+    console.log(`    the game started at ${ms(runs, 'startedAt')}, its start-up took ${ms(runs, 'startTook')}`);
+  }
+  const again = [];
+  for (let i = 0; i < RUNS; ++i) again.push(await visit(browser, profile, 'cz', true));
+  console.log(`  repeat visit (the offline copy), Czech: first frame ${ms(again, 'firstFrameAt')}; ` +
+    `the day playable ${ms(again, 'playableAt')}${profile.cpu > 1 ? ' (goal: 0.6 s)' : ''}; ` +
+    `${again[0].fromWorker} of its ${again[0].count} files from the service worker`);
 }
 
 // Five years of played days as an older version stored them (one value): every day with its
-// rows and result, in Czech, and every other day in English too.
+// rows and result in Czech, and in English too.
 function history(today) {
   const store = { int: { firstStart: 1, vlastni: 1 }, float: { playedGames: 0, winGames: 0 }, text: { jazyk: 'cz' } };
   const letters = 'ABCDEFGHIJKLMNOPRSTUVZÁÉÍŠČŘŽ';
   let seed = 7;
   const word = () => Array.from({ length: 5 }, () => letters[(seed = (seed * 48271) % 2147483647) % letters.length]).join('');
   for (let day = today - 5 * 365; day < today; ++day) {
-    for (const prefix of day % 2 ? ['', 'en_'] : ['']) {
+    for (const prefix of ['', 'en_']) {
       for (let row = 1; row <= 6; ++row) store.text[`${prefix}word${row}${day}`] = word();
       store.int[`${prefix}wordd${day}`] = 1;
       store.float.playedGames++;
@@ -117,9 +152,10 @@ function history(today) {
   return JSON.stringify(store);
 }
 
-// The time the game takes for one key press (a letter, then Backspace: each writes the row),
-// median of many, with an empty store and with five years of history.
-async function keyPress(browser, big) {
+// The game's start-up and the time of one key press (a letter, then Backspace: each writes
+// the row), median of many, with an empty store or five years of history. The first start
+// moves an older version's value to entries; the ones measured only read them.
+async function store(browser, profile, big) {
   const { context, page } = await phone(browser, { fixedTime: null });
   if (big) {
     const today = Math.floor((Date.now() - Date.UTC(2022, 0, 1)) / 86400000) + 1;
@@ -128,13 +164,17 @@ async function keyPress(browser, big) {
     }, history(today));
   }
   await start(page);
-  // The first start moves an older version's value to entries; the next only reads them.
-  const startTook = [await page.evaluate(() => window.kvelmo.stats.startTook)];
-  await page.reload();
-  await until('the daily screen', async () => (await q(page, 'screen').catch(() => '')) === '1');
-  startTook.push(await page.evaluate(() => window.kvelmo.stats.startTook));
+  const moved = await page.evaluate(() => window.kvelmo.stats.startTook);
+  await throttle(page, { ...profile, network: null });
+  const starts = [];
+  for (let i = 0; i < RUNS; ++i) {
+    await page.reload();
+    await until('the daily screen', async () => (await q(page, 'screen').catch(() => '')) === '1');
+    starts.push(await page.evaluate(() => window.kvelmo.stats.startTook));
+  }
   await q(page, 'call CloseHelp');
   const stored = await page.evaluate(() => Object.keys(localStorage).reduce((n, k) => n + k.length + localStorage.getItem(k).length, 0));
+  const entries = await page.evaluate(() => localStorage.length);
   await page.evaluate(() => {
     const key = Module._kv_key;
     window.kvTimes = [];
@@ -150,54 +190,94 @@ async function keyPress(browser, big) {
   }
   const times = await page.evaluate(() => window.kvTimes);
   await context.close();
-  return { median: median(times), stored, startTook };
+  return { key: median(times), start: median(starts), moved, stored, entries };
 }
 
-// The countdown in the day label changes once a second; nothing else should run a frame.
-async function idle(browser) {
-  const { context, page } = await visit(browser, 'cz');
+async function stores(browser, profile) {
+  const empty = await store(browser, profile, false), big = await store(browser, profile, true);
+  console.log(`  the game's start-up: ${empty.start.toFixed(1)} ms with an empty store, ${big.start.toFixed(1)} ms ` +
+    `with five years of history in both languages (${big.entries} entries, ${kb(big.stored)}): ` +
+    `${(big.start / empty.start).toFixed(2)}x (goal: within 1.3x); moving that history from an older ` +
+    `version's value took ${big.moved.toFixed(0)} ms once`);
+  console.log(`  a key press: ${empty.key.toFixed(2)} ms with an empty store, ${big.key.toFixed(2)} ms with ` +
+    `that history: ${(big.key / empty.key).toFixed(2)}x (goal: within 1.3x)`);
+}
+
+async function reveal(browser) {
+  const { context, page } = await phone(browser, { fixedTime: null });
+  await start(page);
   await q(page, 'call CloseHelp');
-  await new Promise((r) => setTimeout(r, 1500));
-  const a = await page.evaluate(() => ({ ...window.kvelmo.stats }));
-  await new Promise((r) => setTimeout(r, 10000));
-  const b = await page.evaluate(() => ({ ...window.kvelmo.stats }));
+  const answer = (await list(page, 'cs_daily.txt'))[Number(await q(page, 'field slovo'))];
+  // Letters of a US keyboard: the others would come as text, not as keys.
+  const word = (await list(page, 'cs_all.txt')).find((w) => w !== answer && /^[A-Z]+$/.test(w));
+  await page.evaluate(() => {
+    const tick = Module._kv_tick;
+    window.kvTimes = null;
+    Module._kv_tick = (dt) => {
+      const t0 = performance.now();
+      const r = tick(dt);
+      if (window.kvTimes) window.kvTimes.push(performance.now() - t0);
+      return r;
+    };
+  });
+  await page.keyboard.type(word);
+  await sleep(500);
+  await page.evaluate(() => { window.kvTimes = []; });
+  await page.keyboard.press('Enter');
+  await sleep(2500);
+  const times = await page.evaluate(() => window.kvTimes);
   await context.close();
-  return { frames: b.frames - a.frames, turns: b.ticks - a.ticks };
+  const moving = times.filter((t) => t > 0);
+  console.log(`row reveal at 412x915 CSS px x 2.625: ${moving.length} frames, median ` +
+    `${median(moving).toFixed(2)} ms, slowest ${Math.max(...moving).toFixed(2)} ms`);
+}
+
+// The countdown in the day label changes once a second; nothing else should run. The page's
+// main-thread time (CDP Performance's TaskDuration) over IDLE seconds, and the game's own
+// share of it (its loop's turns, timed in the page).
+const IDLE = 20;
+async function idle(browser) {
+  const { context, page } = await phone(browser, { fixedTime: null });
+  await start(page);
+  await q(page, 'call CloseHelp');
+  await sleep(2000);
+  await page.evaluate(() => {
+    const tick = Module._kv_tick;
+    window.kvTurns = [];
+    Module._kv_tick = (dt) => {
+      const t0 = performance.now();
+      const r = tick(dt);
+      window.kvTurns.push(performance.now() - t0);
+      return r;
+    };
+  });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const a = await page.evaluate(() => ({ ...window.kvelmo.stats })), t0 = await task();
+  await sleep(IDLE * 1000);
+  const t1 = await task(), b = await page.evaluate(() => ({ ...window.kvelmo.stats }));
+  const turns = await page.evaluate(() => window.kvTurns);
+  await context.close();
+  const busy = (t1 - t0) * 1000;
+  console.log(`idle for ${IDLE} s with the countdown running: ${b.frames - a.frames} frames drawn, ` +
+    `${b.ticks - a.ticks} turns of the loop; main thread ${busy.toFixed(0)} ms ` +
+    `(${(busy / IDLE / 10).toFixed(3)} % of a core; ${(busy * 30 / IDLE).toFixed(0)} ms in 30 s; goal: within 2x ` +
+    `of the window's 0.07-0.10 %), of it the game's turns ${turns.reduce((x, y) => x + y, 0).toFixed(1)} ms ` +
+    `(median ${median(turns).toFixed(2)} ms a second)`);
 }
 
 const browser = await launch();
 try {
-  const empty = await keyPress(browser, false), big = await keyPress(browser, true);
-  console.log(`a key press: ${empty.median.toFixed(3)} ms with an empty store (${kb(empty.stored)} stored), ` +
-    `${big.median.toFixed(3)} ms with five years of history (${kb(big.stored)}): ` +
-    `${(big.median / empty.median).toFixed(1)}x (goal: within 2x)`);
-  console.log(`  the game's start-up with that history: ${big.startTook[0].toFixed(0)} ms the first time ` +
-    `(moving an older version's value), ${big.startTook[1].toFixed(0)} ms after; empty: ` +
-    `${empty.startTook[1].toFixed(0)} ms`);
-  if (process.env.KVELMO_BENCH !== 'keys') await pages(browser);
+  for (const profile of PROFILES) {
+    console.log(`${profile.name}:`);
+    await stores(browser, profile);
+    if (process.env.KVELMO_BENCH !== 'keys') await loads(browser, profile);
+  }
+  if (process.env.KVELMO_BENCH !== 'keys') {
+    await reveal(browser);
+    await idle(browser);
+  }
 } finally {
   await browser.close();
-}
-
-async function pages(browser) {
-  for (const language of ['cz', 'en']) {
-    const loads = [];
-    for (let i = 0; i < RUNS; ++i) loads.push(await firstLoad(browser, language));
-    const l = loads[0];
-    console.log(`first load, ${language === 'cz' ? 'Czech' : 'English'}: (a) before the first frame ` +
-      `${kb(l.first)} gzip (brotli ${kb(l.firstBr)}); (b) before the day can be played ` +
-      `${kb(l.playable)} gzip (brotli ${kb(l.playableBr)})`);
-    console.log('  files (a: in before the first frame, b: before the day is playable, -: after)');
-    console.log(l.rows.join('\n'));
-    const ms = (key) => `median ${median(loads.map((x) => x.stats[key])).toFixed(0)} ms ` +
-      `(${loads.map((x) => x.stats[key].toFixed(0)).join(', ')})`;
-    console.log(`  navigation to first frame: ${ms('firstFrameAt')}; to the day playable: ${ms('playableAt')}`);
-    console.log(`  the game started at ${ms('startedAt')}, its start-up took ${ms('startTook')}`);
-  }
-  const times = await reveal(browser);
-  const moving = times.filter((t) => t > 0);
-  console.log(`row reveal at 412x915 CSS px x 2.625: ${moving.length} frames, median ` +
-    `${median(moving).toFixed(2)} ms, slowest ${Math.max(...moving).toFixed(2)} ms`);
-  const r = await idle(browser);
-  console.log(`idle for 10 s with the countdown running: ${r.frames} frames drawn, ${r.turns} turns of the loop`);
 }

@@ -123,7 +123,8 @@ export async function shows(page, name, colour) {
 }
 
 export async function list(page, file) {
-  const text = await page.evaluate((f) => fetch(f).then((r) => r.text()), 'data/' + file);
+  // As the game reads it: the site ships most lists packed.
+  const text = await page.evaluate((f) => window.kvelmo.file(f).then((b) => new TextDecoder().decode(b)), 'data/' + file);
   return text.split(' ');
 }
 

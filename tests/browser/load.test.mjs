@@ -18,7 +18,7 @@ test('a tap that opens a screen still on its way waits for it without blocking t
   let release;
   const held = new Promise((r) => { release = r; });
   let asked = 0;
-  await page.route(/layouts\/menu\.json$/, async (route) => {
+  await page.route(/layouts\/menu\.\w+\.json$/, async (route) => {
     ++asked;
     await held;
     await route.continue().catch(() => {});
@@ -55,11 +55,11 @@ test('a tap that opens a screen still on its way waits for it without blocking t
 // try again, which then plays.
 test('a file that cannot be fetched is told, in the player\'s language, with a button to try again', async () => {
   const cases = [
-    { name: 'a list of the day, Czech', locale: 'cs-CZ', fail: /data\/cs_daily\.(txt|words)$/,
+    { name: 'a list of the day, Czech', locale: 'cs-CZ', fail: /data\/cs_daily\.\w+\.(txt|words)$/,
       text: /^Hru se nepodařilo načíst/, button: 'Zkusit znovu' },
-    { name: 'a font of the first frame, an English browser', locale: 'en-US', fail: /fonts\/DejaVuSans\.ttf$/,
+    { name: 'a font of the first frame, an English browser', locale: 'en-US', fail: /fonts\/DejaVuSans\.\w+\.ttf$/,
       text: /^The game could not be loaded/, button: 'Try again' },
-    { name: 'a list, offline', locale: 'cs-CZ', fail: /data\/cs_all\.(txt|words)$/, offline: true,
+    { name: 'a list, offline', locale: 'cs-CZ', fail: /data\/cs_all\.\w+\.(txt|words)$/, offline: true,
       text: /jednou otevřít s připojením k internetu/, button: 'Zkusit znovu' },
   ];
   for (const c of cases) {

@@ -4,12 +4,15 @@
 // reads state and sets a test up.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import {
   BASE, answerOf, fillPoint, launch, list, phone, q, shows, start, tap, tapWord, until,
 } from './lib.mjs';
 
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const SHOTS = process.env.KVELMO_SHOTS;  // a folder: the README's pictures are taken there
 let browser;
 before(async () => { browser = await launch(); });
@@ -175,17 +178,12 @@ test('after the first visit the game starts and plays with the network cut', asy
 test('the packed word lists reach the game as the very text of the lists', async () => {
   const { context, page } = await phone(browser);
   await start(page);
-  const differ = await page.evaluate(async () => {
-    const out = [];
-    for (const path of Object.keys(window.kvelmo.files.packed)) {
-      const game = await window.kvelmo.file(path);
-      const plain = new Uint8Array(await (await fetch(path)).arrayBuffer());
-      if (game.length !== plain.length || game.some((b, i) => b !== plain[i])) out.push(path);
-    }
-    return { out, packed: Object.keys(window.kvelmo.files.packed).length };
-  });
-  assert.ok(differ.packed >= 3, `${differ.packed} lists packed`);
-  assert.deepEqual(differ.out, []);
+  const packed = await page.evaluate(() => Object.keys(window.kvelmo.files.packed));
+  assert.ok(packed.length >= 3, `${packed.length} lists packed`);
+  for (const file of packed) {
+    const game = Buffer.from(await page.evaluate(async (p) => Array.from(await window.kvelmo.file(p)), file));
+    assert.ok(game.equals(fs.readFileSync(path.join(ROOT, file))), file);
+  }
   await context.close();
 });
 

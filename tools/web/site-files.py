@@ -1,19 +1,26 @@
 #!/usr/bin/env python3
-"""Writes the page's script from its template with the site's list of files, grouped by when
-the page needs them, the page with a preload of what its first frame needs, and the word lists
-in their packed form beside the plain ones.
-    tools/web/site-files.py SOURCE_DIR SITE_DIR FONT...
+"""Writes the site's files that the page fetches, each under a name with its content's hash
+(kept by browsers and caches for a year: a new content is a new name), the page's script
+from its template with the list of those files grouped by when the page needs them, and the
+page, with a preload of what its first frame and the daily screen need. Each word list goes
+in the one form the page fetches: packed, or as it is when packing does not make it smaller
+on the wire. A file of an earlier build that is not written again is removed.
+    tools/web/site-files.py SOURCE_DIR SITE_DIR MODULE_DIR FONT_DIR FONT... [--url=ADDRESS]
+MODULE_DIR holds the linked kvelmo.js and kvelmo.wasm, FONT_DIR the cut-down fonts; ADDRESS,
+the site's public address (https://.../), makes the preview's picture a whole address.
 
 Groups: "first" (the first frame: the start screen and the painter's fonts), "play" (the daily
 screen), "cz" and "en" (each language's lists, from the daily layout's values) and "later"
 (the other screens and their lists, fetched once the day can be played); and for each screen's
-layout, "reads:" + its path, the lists it reads (a screen waits for them before it opens).
+layout, "reads:" + its path, the lists it reads (a screen waits for them before it opens); "packed", the lists sent
+packed, and "wire", every file's name on the wire by the game's name for it.
 
 A packed list: line 1 the alphabet, line 2 the length of every word, then per word the number
 of characters it shares with the word before (one digit) and its other characters as one byte
 each ("A" + index into the alphabet). Sorted lists of five-letter words shrink to a third with
 gzip. A list that does not fit the form is packed with length 0: the text itself follows."""
 import gzip
+import hashlib
 import json
 import os
 import sys
@@ -86,8 +93,29 @@ def write(path, data):
     os.replace(path + ".tmp", path)
 
 
+def hashed(path, data):
+    """The path with the content's hash before its extension: "fonts/DejaVuSans.1a2b3c4d.ttf"."""
+    stem, ext = os.path.splitext(path)
+    return "%s.%s%s" % (stem, hashlib.sha256(data).hexdigest()[:10], ext)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# Files of the site that other steps write (the manifest, the icons, the service worker) and
+# the compressed copies (tools/web/compress.mjs keeps those): never removed here.
+KEPT = ("manifest.webmanifest", "sw.js", "icons/", "screenshots/")
+
+
 def main():
-    source, site, fonts = sys.argv[1], sys.argv[2], sys.argv[3:]
+    args = [a for a in sys.argv[1:] if not a.startswith("--url=")]
+    # The site's public address, when known: a messenger's preview wants its picture's whole.
+    url = "".join(a[6:] for a in sys.argv[1:] if a.startswith("--url="))
+    if url and not url.endswith("/"):
+        url += "/"
+    source, site, module, font_dir, fonts = args[0], args[1], args[2], args[3], args[4:]
     groups = {"first": ["layouts/" + f for f in FIRST_LAYOUTS] + ["fonts/" + f for f in fonts],
               "play": ["layouts/" + f for f in PLAY_LAYOUTS], "cz": [], "en": [],
               "later": ["layouts/" + f for f in LATER_LAYOUTS]}
@@ -102,32 +130,64 @@ def main():
                 group.append("data/" + name)
             if "data/" + name not in lists:
                 lists.append("data/" + name)
+    # The game's name of each file ("data/cs_all.txt") and the name it has on the wire.
+    wire, written = {}, set()
+
+    def put(logical, data, shipped=None):
+        name = hashed(shipped or logical, data)
+        wire[logical] = name
+        written.add(name)
+        write(os.path.join(site, name), data)
+
     packed = {}
     for name in sorted(os.listdir(os.path.join(source, "data"))):
         if not name.endswith(".txt"):
             continue
-        with open(os.path.join(source, "data", name), "rb") as f:
-            raw = f.read()
+        raw = read(os.path.join(source, "data", name))
         text = raw.decode("utf-8")
         form = pack(text)
         if unpack(form) != text:
             sys.exit("site-files: %s does not pack back to itself" % name)
         data = form.encode("utf-8")
-        write(os.path.join(site, "data", name[:-4] + ".words"), data)
         if len(gzip.compress(data, 9)) < len(gzip.compress(raw, 9)):
-            packed["data/" + name] = "data/" + name[:-4] + ".words"
+            put("data/" + name, data, "data/" + name[:-4] + ".words")
+            packed["data/" + name] = wire["data/" + name]
+        else:
+            put("data/" + name, raw)
+    for layout in FIRST_LAYOUTS + PLAY_LAYOUTS + LATER_LAYOUTS:
+        put("layouts/" + layout, read(os.path.join(source, "layouts", layout)))
+    for font in fonts:
+        put("fonts/" + font, read(os.path.join(font_dir, font)))
+    # The licence goes with the fonts, under its own name: people read it, the page does not.
+    write(os.path.join(site, "fonts/DejaVu-LICENSE.txt"), read(os.path.join(font_dir, "DejaVu-LICENSE.txt")))
+    written.add("fonts/DejaVu-LICENSE.txt")
+    put("kvelmo.wasm", read(os.path.join(module, "kvelmo.wasm")))
+    put("kvelmo.js", read(os.path.join(module, "kvelmo.js")))
     groups["packed"] = packed
+    groups["wire"] = wire
     groups.update(reads)
-    with open(os.path.join(source, "platform/web/site/app.js"), encoding="utf-8") as f:
-        script = f.read()
-    write(os.path.join(site, "app.js"), script.replace("@FILES@", json.dumps(groups, indent=1)))
+    script = read(os.path.join(source, "platform/web/site/app.js")).decode("utf-8")
+    script = script.replace("@FILES@", json.dumps(groups, indent=1)).encode("utf-8")
+    app = hashed("app.js", script)
+    write(os.path.join(site, app), script)
+    written.add(app)
     # "fetch" with crossorigin is how the page's fetch() and the module's loader ask for them,
-    # so the browser hands the preloaded bytes over instead of fetching again.
-    preload = ['<link rel="preload" href="%s" as="fetch" crossorigin>' % f
-               for f in ["kvelmo.wasm"] + groups["first"]]
-    with open(os.path.join(source, "platform/web/site/index.html"), encoding="utf-8") as f:
-        page = f.read()
-    write(os.path.join(site, "index.html"), page.replace("@PRELOAD@", "\n".join(preload)))
+    # so the browser hands the preloaded bytes over instead of fetching again. The daily
+    # screen's layout comes with them (its lists depend on the language: the script asks).
+    preload = ['<link rel="preload" href="%s" as="fetch" crossorigin>' % wire[f]
+               for f in ["kvelmo.wasm"] + groups["first"] + groups["play"]]
+    page = read(os.path.join(source, "platform/web/site/index.html")).decode("utf-8")
+    page = page.replace("@PRELOAD@", "\n".join(preload)).replace("@APP@", app)
+    page = page.replace("@MODULE@", wire["kvelmo.js"]).replace("@URL@", url)
+    page = page.replace("@ADDRESS@", '<meta property="og:url" content="%s">\n<link rel="canonical" href="%s">\n'
+                        % (url, url) if url else "")
+    write(os.path.join(site, "index.html"), page)
+    written.add("index.html")
+    for root, _, names in os.walk(site):
+        for n in names:
+            rel = os.path.relpath(os.path.join(root, n), site).replace(os.sep, "/")
+            if rel not in written and not rel.startswith(KEPT) and not rel.endswith((".gz", ".br")):
+                os.remove(os.path.join(root, n))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
   var retry = document.getElementById('retry');
   var waitMark = document.getElementById('wait');
   var context = canvas.getContext('2d', { alpha: false });
+  var first = document.getElementById('first');
 
   // The site's files by when the page needs them (written in when the site is built): the
   // first frame's, the daily screen's, each language's lists, and the rest; some lists come
@@ -21,8 +22,10 @@
   var started = false, failed = false, touched = false;
   var raf = 0, timer = 0, last = 0, unit = 1;
 
+  // A file by the game's name for it ("layouts/daily.json"), fetched by its name on the wire,
+  // which carries its content's hash.
   function bytesOf(path) {
-    return fetch(path).then(function (r) {
+    return fetch(FILES.wire[path] || path).then(function (r) {
       if (!r.ok) throw new Error(path + ': ' + r.status);
       return r.arrayBuffer();
     }).then(function (b) { return new Uint8Array(b); });
@@ -61,9 +64,7 @@
   function get(path) {
     if (!fetching[path]) {
       var packed = FILES.packed[path];
-      fetching[path] = (packed ? bytesOf(packed).then(unpack).catch(function () {
-        return bytesOf(path);
-      }) : bytesOf(path)).catch(function (e) {
+      fetching[path] = (packed ? bytesOf(path).then(unpack) : bytesOf(path)).catch(function (e) {
         delete fetching[path];
         throw e;
       });
@@ -165,12 +166,37 @@
     if (e.key === null || /^kvelmo($|[.:])/.test(e.key)) others();
   });
 
+  // The language the game will pick (StartScript): the one the player chose, else Czech
+  // unless an older player was kept in English on a device in neither Czech nor Slovak.
+  function czechLikely() {
+    try {
+      var stored = function (k) { return localStorage.getItem('kvelmo:' + k); };
+      var old = JSON.parse(localStorage.getItem('kvelmo') || 'null');
+      var value = function (part, k, prefix) {
+        var v = stored(k);
+        if (v !== null) return v.slice(1);
+        return old && old[part] && k in old[part] ? String(old[part][k]) : null;
+      };
+      if (value('int', 'vlastni') === '1') return value('text', 'jazyk') === 'cz';
+      return browserCzech() || value('int', 'oldYes') !== '1';
+    } catch (e) {
+      return browserCzech();
+    }
+  }
+
   function boot() {
+    // The daily screen's files come with the first frame's, not once the game asks for them;
+    // a wrong guess of the language only means the other lists come a little later.
+    FILES.play.concat(FILES[czechLikely() ? 'cz' : 'en']).forEach(function (p) {
+      get(p).catch(function () {});
+    });
     return Promise.all(FILES.first.map(function (p) {
       return fetchTried(p).then(function (b) { return [p, b]; });
     }).concat([tabReady])).then(function (files) { return files.slice(0, FILES.first.length); });
   }
   var booting = boot();
+  // The start screen's words in the language it will show them in.
+  if (!czechLikely()) first.innerHTML = 'TILVEX<span>Loading dictionary</span>';
 
   function put(path, bytes) {
     var p = Module._malloc(bytes.length || 1);
@@ -255,7 +281,11 @@
     var view = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, width * height * 4);
     context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
     stats.frames++;
-    if (stats.firstFrameAt === null) stats.firstFrameAt = performance.now();
+    if (stats.firstFrameAt === null) {
+      stats.firstFrameAt = performance.now();
+      canvas.style.visibility = 'visible';
+      first.hidden = true;
+    }
     if (stats.playableAt === null && Module._kv_screen() === 1) stats.playableAt = performance.now();
   }
 
@@ -464,6 +494,7 @@
   }
 
   window.Module = {
+    locateFile: function (name, prefix) { return prefix + (FILES.wire[name] || name); },
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
     onRuntimeInitialized: function () {

@@ -1,0 +1,191 @@
+// The site as a host serves it and as a phone installs it: every response compressed with
+// caching headers by name, an offline copy of exactly the files the page fetches, the
+// manifest an installed app needs (icons for a launcher, screenshots in both themes), and the
+// tags a messenger shows for a shared link.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import zlib from 'node:zlib';
+
+import { BASE, launch, phone, start, until } from './lib.mjs';
+
+const SITE = process.env.KVELMO_SITE || '../../build/web/site';
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+function get(name, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(new URL(name, BASE), { headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
+function siteFiles(dir = SITE, prefix = '') {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => e.isDirectory()
+    ? siteFiles(path.join(dir, e.name), prefix + e.name + '/')
+    : /\.(gz|br)$/.test(e.name) ? [] : [prefix + e.name]);
+}
+
+const DECODE = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
+
+test('the server sends every file compressed as the browser asks, and caches only hashed names for long', async () => {
+  const files = siteFiles();
+  assert.ok(files.length > 15, files.join(' '));
+  for (const file of files) {
+    const plain = fs.readFileSync(path.join(SITE, file));
+    for (const [asked, coding] of [['br, gzip, deflate', 'br'], ['gzip, deflate', 'gzip'], ['br;q=0, gzip', 'gzip']]) {
+      const r = await get(file, { 'Accept-Encoding': asked });
+      assert.equal(r.status, 200, file);
+      assert.equal(r.headers['content-encoding'], coding, `${file} for ${asked}`);
+      assert.ok(DECODE[coding](r.body).equals(plain), `${file}: the ${coding} copy is the file`);
+      assert.match(r.headers.vary || '', /Accept-Encoding/, file);
+    }
+  }
+  const cases = [
+    { name: '', cache: /^no-cache$/ },
+    { name: 'index.html', cache: /^no-cache$/ },
+    { name: 'sw.js', cache: /^no-cache$/ },
+    { name: 'manifest.webmanifest', cache: /^no-cache$/ },
+    { name: files.find((f) => /^kvelmo\.\w+\.wasm$/.test(f)), cache: /immutable/, type: 'application/wasm' },
+    { name: files.find((f) => /^data\/cs_all\.\w+\.words$/.test(f)), cache: /max-age=31536000/ },
+    { name: files.find((f) => /^layouts\/daily\.\w+\.json$/.test(f)), cache: /immutable/ },
+  ];
+  for (const c of cases) {
+    const r = await get(c.name, { 'Accept-Encoding': 'gzip' });
+    assert.match(r.headers['cache-control'], c.cache, c.name || '/');
+    if (c.type) assert.equal(r.headers['content-type'], c.type);
+    // Unchanged: a short answer with no body, for the copy the browser has.
+    const again = await get(c.name, { 'Accept-Encoding': 'gzip', 'If-None-Match': r.headers.etag });
+    assert.equal(again.status, 304, c.name);
+    assert.equal(again.body.length, 0);
+  }
+  assert.equal((await get('no-such-file.js')).status, 404);
+});
+
+test('in the browser every response of the server comes compressed', async () => {
+  const { context, page, errors } = await phone(browser, { serviceWorkers: 'block' });
+  const plain = [], seen = [];
+  let count = 0;
+  page.on('response', async (r) => {
+    if (!r.url().startsWith(BASE)) return;
+    ++count;
+    seen.push(r.url());
+    const coding = (await r.allHeaders())['content-encoding'];
+    if (!/^(gzip|br)$/.test(coding || '')) plain.push(r.url());
+  });
+  await start(page);
+  // The other screens' files come once the day is playable.
+  await until('every file fetched', () => seen.some((u) => /\/layouts\/challenge\./.test(u)));
+  await new Promise((r) => setTimeout(r, 500));
+  assert.ok(count > 10, `${count} responses`);
+  assert.deepEqual(plain, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the offline copy holds exactly the files the page fetches', async () => {
+  const { context, page, errors } = await phone(browser);
+  const fetched = new Set();
+  page.on('request', (r) => {
+    const u = new URL(r.url());
+    if (u.origin === new URL(BASE).origin) fetched.add(u.pathname);
+  });
+  await start(page);
+  const cached = await until('the offline copy', () => page.evaluate(async () => {
+    const keys = await caches.keys();
+    if (keys.length !== 1 || !navigator.serviceWorker.controller) return null;
+    return (await (await caches.open(keys[0])).keys()).map((r) => new URL(r.url).pathname);
+  }), 20000);
+  // By then the page has fetched the later screens' files too.
+  await until('the later files', () => [...fetched].some((p) => /\/layouts\/challenge\./.test(p)));
+  const neverFetched = cached.filter((p) => !fetched.has(p));
+  assert.deepEqual(neverFetched, [], 'cached, never fetched by the page');
+  const notCached = [...fetched].filter((p) => !cached.includes(p) && !/\/sw\.js$/.test(p));
+  assert.deepEqual(notCached, [], 'fetched, not in the offline copy');
+  assert.ok(!cached.some((p) => /\.(txt|words)$/.test(p) && /\/data\/\w+\.(txt|words)$/.test(p)),
+    'word lists only under their hashed names');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A picture of the site as the browser decodes it: its size and RGBA bytes.
+const pixels = (page, src) => page.evaluate(async (u) => {
+  const b = await createImageBitmap(await (await fetch(u)).blob());
+  const c = new OffscreenCanvas(b.width, b.height);
+  const g = c.getContext('2d');
+  g.drawImage(b, 0, 0);
+  return { w: b.width, h: b.height, data: Array.from(g.getImageData(0, 0, b.width, b.height).data) };
+}, src);
+
+test('the manifest names the app and has launcher icons and screenshots in both themes', async () => {
+  const manifest = JSON.parse((await get('manifest.webmanifest')).body.toString('utf8'));
+  for (const field of ['id', 'name', 'short_name', 'start_url', 'scope', 'description', 'lang'])
+    assert.equal(typeof manifest[field], 'string', field);
+  assert.equal(manifest.display, 'standalone');
+  const { context, page } = await phone(browser, { serviceWorkers: 'block' });
+  await page.goto(BASE);
+  for (const icon of manifest.icons) {
+    const p = await pixels(page, icon.src);
+    assert.equal(`${p.w}x${p.h}`, icon.sizes, icon.src);
+    const at = (x, y) => p.data.slice(4 * (y * p.w + x), 4 * (y * p.w + x) + 4);
+    if (icon.purpose === 'maskable') {
+      // Whatever a launcher's mask keeps (at least the circle of 40 %) holds all but the ground.
+      const ground = at(0, 0);
+      assert.equal(ground[3], 255, 'a maskable icon fills its square');
+      let outside = 0;
+      for (let y = 0; y < p.h; y += 2)
+        for (let x = 0; x < p.w; x += 2) {
+          const r = Math.hypot(x + 0.5 - p.w / 2, y + 0.5 - p.h / 2) / p.w;
+          if (r > 0.4 && at(x, y).some((v, i) => Math.abs(v - ground[i]) > 2)) ++outside;
+        }
+      assert.equal(outside, 0, 'the maskable icon keeps to its safe zone');
+    } else {
+      // Rounded: its corners are clear, its middle is not.
+      assert.equal(at(0, 0)[3], 0, `${icon.src}: a clear corner`);
+      assert.equal(at(p.w >> 1, p.h >> 1)[3], 255, icon.src);
+    }
+  }
+  assert.ok(manifest.icons.some((i) => i.purpose === 'maskable' && i.sizes === '512x512'));
+  assert.ok(manifest.icons.some((i) => i.purpose === 'any' && i.sizes === '512x512'));
+  // The screenshots: a phone's, one light and one dark.
+  const light = [];
+  for (const s of manifest.screenshots) {
+    const p = await pixels(page, s.src);
+    assert.equal(`${p.w}x${p.h}`, s.sizes, s.src);
+    assert.equal(s.form_factor, 'narrow');
+    let sum = 0;
+    for (let i = 0; i < p.data.length; i += 4) sum += p.data[i] + p.data[i + 1] + p.data[i + 2];
+    light.push(sum / (p.data.length / 4) / 3);
+  }
+  assert.equal(light.length, 2);
+  assert.ok(Math.abs(light[0] - light[1]) > 40, `mean brightness ${light.join(', ')}: one theme each`);
+  await context.close();
+});
+
+test('a shared link shows a title, a description and a picture, and the page has words before its first frame', async () => {
+  const page0 = (await get('')).body.toString('utf8');
+  const meta = (p) => (page0.match(new RegExp(`<meta (?:property|name)="${p}" content="([^"]*)"`)) || [])[1];
+  for (const p of ['og:title', 'og:description', 'og:image', 'description', 'twitter:card'])
+    assert.ok(meta(p), p);
+  assert.match(meta('og:description'), /slovo/);
+  assert.match(meta('og:description'), /word/);
+  const { context, page, errors } = await phone(browser, { serviceWorkers: 'block' });
+  // Before the module runs: the start screen's words as text.
+  await page.route(/kvelmo\.\w+\.js$/, async (r) => { await new Promise((x) => setTimeout(x, 300)); await r.continue(); });
+  await page.goto(BASE);
+  assert.match(await page.locator('#first').innerText(), /KVELMO/);
+  const preview = await pixels(page, meta('og:image'));
+  assert.equal(`${preview.w}x${preview.h}`, `${meta('og:image:width')}x${meta('og:image:height')}`);
+  await start(page);
+  // Then the canvas draws them, and the text goes.
+  assert.equal(await page.locator('#first').isVisible(), false);
+  assert.equal(await page.locator('#game').evaluate((c) => getComputedStyle(c).visibility), 'visible');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
