@@ -1,4 +1,4 @@
-// The challenge game: its own scoring on tiles and keys, typing, the end of a game, a stored
+// The challenge game: its scoring on tiles and keys, typing, the end of a game, a stored
 // word that cannot be played, that it keeps nothing but the word, and its layout at every
 // screen shape.
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ std::vector<std::string> rowColors(int n) {
 
 using Lines = std::vector<std::string>;
 
-TEST(Challenge, EveryCopyOfAHeldLetterIsYellowUnlessPlaced) {
+TEST(Challenge, ARepeatedLetterIsYellowOnlyAsOftenAsTheAnswerHoldsIt) {
     struct Case {
         const char* answer;
         const char* guess;
@@ -67,11 +67,12 @@ TEST(Challenge, EveryCopyOfAHeldLetterIsYellowUnlessPlaced) {
         const char* keyColor;
     } cases[] = {
         {"ABBCD", "BBXXX", {Y, G, D, D, D}, "B", G},
-        // The daily game would make the second A grey: its answer's only A is placed.
-        {"ABCDE", "AAXXX", {G, Y, D, D, D}, "A", G},
-        {"XAXXX", "AAYYY", {Y, G, D, D, D}, "A", G},
+        // The answer's only A is placed: the second A is grey, not a hint of another.
+        {"ABCDE", "AAXXX", {G, D, D, D, D}, "A", G},
+        {"XAXXX", "AAYYY", {D, G, D, D, D}, "A", G},
         {"ABCDE", "EDCBA", {Y, Y, G, Y, Y}, "C", G},
-        {"ŠKOLA", "KOŠÍK", {Y, Y, Y, D, Y}, "Š", Y},
+        // One K in the answer: the first K of the guess takes it.
+        {"ŠKOLA", "KOŠÍK", {Y, Y, Y, D, D}, "K", Y},
     };
     for (const auto& c : cases) {
         auto q = rowColors(1);
@@ -132,7 +133,7 @@ TEST(Challenge, WinOnTheThirdRowShowsThePanelAtOnce) {
                      "press A", "field word4Share"})
                    .out;
     EXPECT_EQ(out,
-              (Lines{"1", "1", "ABCDE", G, "Super, jen tak dál!", D, Y, G, TILE, TILE, "4", "ABCDE",
+              (Lines{"1", "1", "ABCDE", G, "Super, jen tak dál!", D, D, G, TILE, TILE, "4", "ABCDE",
                      "Je ve slovníku ", "Je ve slovníku ", "Je ve slovníku ", "Win", "end", ""}));
 }
 

@@ -68,15 +68,16 @@ TEST(Marks, DailyRuleScoresOnlyFiveLettersAgainstFive) {
         EXPECT_FALSE(scoring::daily(answer, guess)) << answer << " / " << guess;
 }
 
-TEST(Marks, ChallengeRuleMarksEveryHeldCopy) {
+TEST(Marks, ChallengeRuleCountsCopiesAsTheDailyRuleDoes) {
     struct Case {
         const char *answer, *guess, *marks;
     } cases[] = {
         {"ABBCD", "BBXXX", "PCAAA"},
-        // The second A is present although the answer's only A is already placed.
-        {"ABCDE", "AAXXX", "CPAAA"},
-        {"XAXXX", "AAYYY", "PCAAA"},
-        {"ŠKOLA", "KOŠKA", "PPPPC"},
+        // The answer's only A is placed: the second A is no hint.
+        {"ABCDE", "AAXXX", "CAAAA"},
+        {"XAXXX", "AAYYY", "ACAAA"},
+        {"ABCAD", "AAAXX", "CPAAA"},
+        {"ŠKOLA", "KOŠKA", "PPPAC"},
         // A short or long text marks what the guess has, up to five letters, and never reads
         // past the answer.
         {"ABC", "CBAXY", "PCPAA"},
