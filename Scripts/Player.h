@@ -234,5 +234,9 @@ void setShown(Object* o, bool shown);
 bool isShown(const Object* o);  // its own flag, whatever its parents
 void setInteractable(Object* o, bool on);
 Color colorOf(const Object* o);
+// A key showing `mark` in `look`: its face and a letter that reads on it, dimmed once ruled out.
+void paintKey(Object& key, Mark mark, palette::Look look);
+// Keys as a theme has them before anything is scored.
+void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme);
 
 }  // namespace kv

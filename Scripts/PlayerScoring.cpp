@@ -15,10 +15,11 @@ bool Player::scorable(const std::string& wordle, const std::string& typed) const
 
 void Player::showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
                       const scoring::Letter& mark) {
-    setColor(tile, palette::of(mark.tile, look_));
+    const Color face = palette::of(mark.tile, look_);
+    setColor(tile, face);
     tileMarks_[tile] = {mark.tile, look_};
     KeyboardColor(key, mark.key);
-    setTextColor(letter, colorWhite);
+    setTextColor(letter, palette::letterOn(face, colorWhite));
     setShown(frame, false);
 }
 
@@ -82,16 +83,28 @@ void Player::SubmitWordle2(int submit, const std::string& wordle) {
 }
 
 void Player::KeyboardColor(const std::string& znak, Mark mark) {
-    keyMarks_.mark(znak, mark, look_, [&](Object& k) { setColor(&k, palette::of(mark, look_)); });
+    keyMarks_.mark(znak, mark, look_, [&](Object& k) { paintKey(k, mark, look_); });
+}
+
+void paintKey(Object& key, Mark mark, palette::Look look) {
+    const Color face = palette::of(mark, look);
+    const Color letter = palette::keyLetter(look.theme);
+    setColor(&key, face);
+    setTextColor(&key, mark == Mark::Absent ? palette::ruledOut(face, letter)
+                                            : palette::letterOn(face, letter));
+}
+
+void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme) {
+    for (Object* k : keys) {
+        setTextColor(k, palette::keyLetter(theme));
+        setColor(k, palette::keyFace(theme));
+    }
 }
 
 void Player::ResetKey() {
     setShown(shareObj, false);
     bool darkTheme = store().getInt(keys::dark, 0) != 0;
-    for (Object* k : keyboard) {
-        setTextColor(k, darkTheme ? Color::bytes(255, 255, 255, 245) : Color::bytes(0, 0, 0, 245));
-        setColor(k, darkTheme ? Color::bytes(30, 30, 30, 255) : Color::bytes(227, 232, 240, 255));
-    }
+    paintPlainKeys(keyboard, darkTheme ? palette::Theme::Dark : palette::Theme::Light);
     keyMarks_.clear();
 }
 

@@ -26,7 +26,8 @@ class PlayerWithCode : public Controller, public KeyTaker {
     void SetLetter(const std::string& key) override;
     void GoToMenu();
     void GameOver(bool win);
-    void ColorWait(const std::string& wordle, const std::string& typed, const Row& tiles);
+    void ColorWait(const std::string& wordle, const std::string& typed, const Row& tiles,
+                   const Row& letters);
     void SubmitWordle(int submit, const std::string& wordle);
     void KeyboardColor(const std::string& znak, Mark mark);
     void BadWord(const Row& tiles);

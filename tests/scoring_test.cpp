@@ -77,8 +77,9 @@ TEST(Scoring, RevealRunsLetterByLetterAndFinishesAtOneSecond) {
                    "wait 0.6", "color panel1[4]", "text word1[4]", "color word1[4]"},
                   "", words())
             .out;
+    // White would not read on the yellow tile: its letter is dark.
     EXPECT_EQ(out, (std::vector<std::string>{Y, "40,40,40,255", "1", Y, "40,40,40,255", Y, "A",
-                                             "255,255,255,245"}));
+                                             "24,24,24,255"}));
 }
 
 TEST(Scoring, OverlappingRevealsKeepTheirOwnRows) {

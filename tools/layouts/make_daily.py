@@ -294,7 +294,8 @@ def help_panel():
     def example(name, bind, x, letter, color):
         return obj(name, top(x, 0, 56, 56), bind=bind,
                    image={"color": color, "shape": "rounded", "radius": 6},
-                   children=[label("L", stretch(), letter, 32, bold=True)])
+                   children=[label("L", stretch(), letter, 32, bold=True,
+                                   color=palette.letter_on(color, WHITE))])
     return panel("HelpPanel", "helpPanel", 500, 540, [
         close_button("CloseHelp", "scrollExit", 500),
         label("Title", top(0, 20, 300, 40), "", 26, bind="helpTitle", bold=True),
