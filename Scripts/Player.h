@@ -46,6 +46,9 @@ class Player : public Controller, public KeyTaker {
                           const Row& panelIm, const Row& textt);
     void KeyboardColor(const std::string& znak, Mark mark);
     void ResetKey();
+    // How long after a tile starts to turn its key takes the mark: half the tile's flip, when
+    // the tile's new colour shows.
+    static constexpr double kKeyFollows = 0.125;
 
     // End of a game.
     void GameOver(bool win);
@@ -175,6 +178,7 @@ class Player : public Controller, public KeyTaker {
     std::string dayRowKey(int n) const;
     std::string dayResultKey() const;
     bool scorable(const std::string& wordle, const std::string& typed) const;
+    void showTile(Object* tile, Object* frame, Object* letter, Mark mark);
     void showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
                   const scoring::Letter& mark);
     void applyPalette();

@@ -13,14 +13,18 @@ bool Player::scorable(const std::string& wordle, const std::string& typed) const
     return false;
 }
 
-void Player::showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
-                      const scoring::Letter& mark) {
-    const Color face = palette::of(mark.tile, look_);
+void Player::showTile(Object* tile, Object* frame, Object* letter, Mark mark) {
+    const Color face = palette::of(mark, look_);
     setColor(tile, face);
-    tileMarks_[tile] = {mark.tile, look_};
-    KeyboardColor(key, mark.key);
+    tileMarks_[tile] = {mark, look_};
     setTextColor(letter, palette::letterOn(face, colorWhite));
     setShown(frame, false);
+}
+
+void Player::showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
+                      const scoring::Letter& mark) {
+    showTile(tile, frame, letter, mark.tile);
+    KeyboardColor(key, mark.key);
 }
 
 Routine Player::ColorWait(std::string wordle, std::string typed, Row tiles, Row frames, Row texts,
@@ -33,12 +37,17 @@ Routine Player::ColorWait(std::string wordle, std::string typed, Row tiles, Row 
         const scoring::Letter& l = score->letters[i];
         wordleCon = l.unplaced;
         log().info(wordleCon);
+        const double turned = ctx_.scheduler.now();
         tiles[i]->fire("NewLetter");
-        showMark(tiles[i], frames[i], texts[i], g[i], l);
+        showTile(tiles[i], frames[i], texts[i], l.tile);
         won = won && l.tile == Mark::Correct;
         // The row bounces once its last tile has turned.
         if (i == 4 && won && row) row->fire("Won");
-        co_await WaitSeconds{0.2};
+        // The key changes as its tile's new colour shows.
+        co_await WaitSeconds{kKeyFollows};
+        KeyboardColor(g[i], l.key);
+        // The next tile keeps its step of 0.2 s from this one, whatever the frames.
+        co_await WaitSeconds{turned + 0.2 - ctx_.scheduler.now()};
     }
     log().info(wordleCon);
 }
