@@ -172,6 +172,8 @@ class Player : public Controller, public KeyTaker {
     Log& log() const { return ctx_.platform.log; }
     bool czech() const;
     void dayMove(int step);  // ToLevelNext, ToLevelBefore
+    // An arrow that cannot step further (today, the first day) is shown disabled.
+    void showDayLimits();
     // The first row of the day on screen without a stored guess, 7 when all six hold one.
     int firstEmptyRow() const;
     // The per-day keys of the day on screen, in the language its word lists were loaded in.
