@@ -406,6 +406,18 @@ TEST(LookRating, StarsDoNotShowThroughWhileTheCardFadesIn) {
     }
 }
 
+// The rating card ends a margin below its button, with no empty third under it.
+TEST(LookRating, TheCardFitsItsContent) {
+    auto out = test::drive(with(kDayOne, {"load 1", "wait 1", "call OpenRate", "wait 1",
+                                          "rect RateIm", "rect rateBtn", "rect StarExit"}));
+    ASSERT_EQ(out.size(), 3u);
+    const Box card = boxOf(out[0]), button = boxOf(out[1]), close = boxOf(out[2]);
+    const int below = card.y + card.h - (button.y + button.h);
+    EXPECT_GT(below, 0);
+    EXPECT_LT(below, card.h / 10);
+    EXPECT_LE(below, 3 * (close.y - card.y));
+}
+
 // A bar is as long as its share and carries its count at its end; an empty try is a short stub,
 // never a rail across the panel.
 TEST(LookStatistics, BarsAreAsLongAsTheirShareWithTheCountOnThem) {
