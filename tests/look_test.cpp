@@ -418,6 +418,27 @@ TEST(LookRating, TheCardFitsItsContent) {
     EXPECT_LE(below, 3 * (close.y - card.y));
 }
 
+// Mid-fade the menu is one picture at part opacity: the white knob of the dark theme's switch
+// blends with the neutral board behind the panel, never with the green of its own switch.
+TEST(LookMenu, TheMenuFadesInAsOnePicture) {
+    Shot s =
+        shoot(with(kDayOne, {"set-int dark 1", "load 1", "wait 1", "call OpenMenu", "wait 0.1"}),
+              {"rect menuPanel", "rect darkButton"});
+    const Box panel = boxOf(s.answers[0]), sw = boxOf(s.answers[1]);
+    // The switch's knob at rest, moved as the panel's scale (0.975 half-way through) moves it.
+    const double h = std::min<double>(sw.h, sw.w / 1.6), k = 0.74 * h;
+    const double kx = sw.x + sw.w - (h - k) / 2 - k / 2, ky = sw.y + sw.h / 2.0;
+    const double cx = panel.x + panel.w / 2.0, cy = panel.y + panel.h / 2.0, scale = 0.975;
+    const int x = static_cast<int>(std::lround(cx + (kx - cx) * scale));
+    const int y = static_cast<int>(std::lround(cy + (ky - cy) * scale));
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const Rgb c = s.at(x + dx, y + dy);
+            EXPECT_GT(c[0], 90) << "the knob shows";
+            EXPECT_LT(std::abs(c[1] - c[0]), 8) << c[0] << "," << c[1] << "," << c[2];
+        }
+}
+
 // A bar is as long as its share and carries its count at its end; an empty try is a short stub,
 // never a rail across the panel.
 TEST(LookStatistics, BarsAreAsLongAsTheirShareWithTheCountOnThem) {
