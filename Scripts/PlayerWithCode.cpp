@@ -112,17 +112,23 @@ void PlayerWithCode::ColorWait(const std::string& wordle, const std::string& typ
     // The tiles' letters as laid out.
     const Color kLetter = Color::bytes(255, 255, 255, 255);
     const auto marks = scoring::challenge(wordle, typed);
-    const auto typedChars = utf8::chars(typed);
     for (std::size_t i = 0; i < std::min(marks.size(), tiles.size()); ++i) {
-        const std::string& t = typedChars[i];
-        // A placed letter's key passes through yellow on its way to green, each change with
-        // its own trigger.
-        if (marks[i] == Mark::Correct) KeyboardColor(t, Mark::Present);
-        KeyboardColor(t, marks[i]);
         const Color face = palette::of(marks[i], look);
         setColor(tiles[i], face);
         if (i < letters.size()) setTextColor(letters[i], palette::letterOn(face, kLetter));
         tiles[i]->fire("NewLetter");
+    }
+    ctx_.scheduler.start(KeysFollow(utf8::chars(typed), marks));
+}
+
+Routine PlayerWithCode::KeysFollow(std::vector<std::string> typed, std::vector<Mark> marks) {
+    // The keys change as the tiles' new colours show, half-way through their flips.
+    co_await WaitSeconds{Player::kKeyFollows};
+    for (std::size_t i = 0; i < std::min(marks.size(), typed.size()); ++i) {
+        // A placed letter's key passes through yellow on its way to green, each change with
+        // its own trigger.
+        if (marks[i] == Mark::Correct) KeyboardColor(typed[i], Mark::Present);
+        KeyboardColor(typed[i], marks[i]);
     }
 }
 
