@@ -12,6 +12,9 @@ enum class What : std::uint8_t {
     Present,
     Absent,
     Lost,
+    CorrectBand,
+    PresentBand,
+    LostBand,
     KeyFace,
     KeyLetter,
     TileLetter,
@@ -69,6 +72,19 @@ Color of(Mark mark, Look look) {
 
 Color lost(Theme theme) {
     return find(What::Lost, theme, Scheme::Normal);
+}
+
+Color band(Mark mark, Look look) {
+    switch (mark) {
+        case Mark::Correct:
+            return find(What::CorrectBand, look.theme, look.scheme);
+        case Mark::Present:
+            return find(What::PresentBand, look.theme, look.scheme);
+        case Mark::None:
+        case Mark::Absent:
+            break;
+    }
+    return find(What::LostBand, look.theme, look.scheme);
 }
 
 Color keyFace(Theme theme) {

@@ -19,6 +19,9 @@ Color of(Mark mark, Look look);
 // The answer's colour after a lost game, and a lost day's in the calendar.
 Color lost(Theme theme);
 
+// The darker band of a calendar day: won (Correct), in progress (Present), lost (any other).
+Color band(Mark mark, Look look);
+
 // A plain key of a theme: its face and its letter.
 Color keyFace(Theme theme);
 Color keyLetter(Theme theme);
