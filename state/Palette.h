@@ -1,5 +1,6 @@
 #pragma once
-// The one table of the colours that show marks (state/Palette.inc).
+// The one table of the colours that show marks, and of the keys and letters drawn on them
+// (state/Palette.inc).
 #include "platform/Color.h"
 #include "state/Scoring.h"
 
