@@ -11,6 +11,7 @@ void Player::DostatCas() {
 }
 
 void Player::Update() {
+    showDayLimits();
     timer -= ctx_.scheduler.deltaTime();
     cas = format::countdown(timer);
     if (timer >= 0) {
