@@ -115,7 +115,8 @@ class Player : public Controller, public KeyTaker {
     // What the day switch of a calendar cell shares with the day moves. The gate: "pouzejednou"
     // and the keyboard blocker by whether `day` has a result.
     void finishedDayGate(int day);
-    // Clears the board for `slovo`, or rebuilds its stored rows ("try" first).
+    // Clears the board for `slovo`, or rebuilds its stored rows ("try" first). Whatever was
+    // still playing on the day left (a reveal, a shake, its end-of-game panel) stops first.
     void restoreDay();
     void setKeyBlocker(bool shown);
     // The word of a day: its entry of the daily list, going round the list past its end; ""
@@ -169,6 +170,7 @@ class Player : public Controller, public KeyTaker {
     Log& log() const { return ctx_.platform.log; }
     bool czech() const;
     void dayMove(int step);  // ToLevelNext, ToLevelBefore
+    void leaveDay();
     // The first row of the day on screen without a stored guess, 7 when all six hold one.
     int firstEmptyRow() const;
     // The per-day keys of the day on screen, in the language its word lists were loaded in.
@@ -187,6 +189,9 @@ class Player : public Controller, public KeyTaker {
     bool czechDays_ = false;  // the language of the loaded lists, fixed at start-up
     palette::Look look_;      // what colorGreen, colorYellow and colorGray are now
     KeyMarks keyMarks_;
+    // Its address names the routines of the day on screen (the reveals), which end with it.
+    struct DayRoutines {
+    } dayRoutines_;
     // The marks the tiles show; a blank tile has none.
     std::unordered_map<const Object*, palette::Painted> tileMarks_;
     std::string czDaily, czAll, enDaily, enAll;
