@@ -98,6 +98,8 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         bindField(b, name);
     for (const char* name : kOwnLabels)
         bindField(b, name);
+    for (const char* name : {"czechButton", "englishButton"})
+        bindField(b, name);
 
     // Construction: the word sets start empty and `konec` true; the palette has its initial
     // values above.
@@ -308,6 +310,10 @@ void Player::Start() {
 void Player::applyLanguageLook(bool cz) {
     setShown(keyboardCz, cz);
     setShown(keyboardEn, !cz);
+    // The menu's button of the language in play is lit; it reads in both themes.
+    const Color chosen = Color::bytes(30, 110, 65, 255), other = Color::bytes(58, 58, 58, 255);
+    setColor(field("czechButton"), cz ? chosen : other);
+    setColor(field("englishButton"), cz ? other : chosen);
     struct Label {
         const char* field;
         const char* czech;

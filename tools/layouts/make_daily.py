@@ -332,8 +332,10 @@ def menu_panel():
                    image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), "", 17, bind=bind)])
 
+    # The game colours the button of the language in play (see Player::applyLanguageLook).
     def language(name, x, op, bind, value):
-        return obj(name, top(x, 394, 190, 52), button={"onClick": op},
+        return obj(name, top(x, 394, 190, 52), bind=f"{name.lower()}Button",
+                   button={"onClick": op},
                    image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), value, 20, bind=bind, bold=True)])
 
