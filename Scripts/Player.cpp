@@ -369,14 +369,17 @@ void Player::CreateWord() {
     setShown(disKey, answer.empty());
 }
 
-void Player::repair(std::string_view flag, int day, bool takeBackLoss, Object* notice) {
+void Player::repair(std::string_view flag, int day, bool takeBackLoss) {
     if (store().getInt(flag, 0) != 0) return;
+    bool played = store().getInt(keys::dayResult(day, true), 0) != 0;
+    for (int n = 1; n <= 6 && !played; ++n)
+        played = !store().getText(keys::dayRow(n, day, true), "").empty();
+    repairedPlayed_ = repairedPlayed_ || played;
     if (takeBackLoss && store().getInt(keys::dayResult(day, true), 0) == 2) {
         // A store that lost its count (or was edited) still never shows fewer than none.
         store().setFloat(
             keys::playedGames,
             std::max(0.0f, counters::count(store().getFloat(keys::playedGames, 0)) - 1));
-        if (notice) setShown(notice, true);
     }
     for (int n = 1; n <= 6; ++n)
         store().deleteKey(keys::dayRow(n, day, true));
@@ -385,18 +388,19 @@ void Player::repair(std::string_view flag, int day, bool takeBackLoss, Object* n
 }
 
 void Player::Oprava() {
-    repair(keys::oprava, 152, false, nullptr);
+    repair(keys::oprava, 152, false);
 }
 void Player::OpravaVaska() {
-    repair(keys::opravaVaska, 457, true, VaskaFix);
+    repair(keys::opravaVaska, 457, true);
 }
 void Player::OpravaSypat() {
-    repair(keys::opravaSypat, 703, true, nullptr);
+    repair(keys::opravaSypat, 703, true);
 }
 void Player::OpravaUkryt() {
-    if (store().getInt(keys::opravaUkryt, 0) != 0) return;
-    repair(keys::opravaUkryt, 821, true, nullptr);
-    if (store().getInt(keys::firstStart, 0) == 1) setShown(SypkaFix, true);
+    repair(keys::opravaUkryt, 821, true);
+    // One notice, once (each repair runs once), and only for a player who had played one of
+    // the corrected days: nobody else has anything to replay.
+    if (repairedPlayed_) setShown(SypkaFix, true);
 }
 
 // ---- helpers shared by the controllers ----

@@ -183,11 +183,12 @@ class Player : public Controller, public KeyTaker {
     void applyLanguageLook(bool cz);
     void paintBoard(const Color& c);
     void themeElements(bool darkTheme);
-    void repair(std::string_view flag, int day, bool takeBackLoss, Object* notice);
+    void repair(std::string_view flag, int day, bool takeBackLoss);
 
     ScreenContext& ctx_;
-    bool czechDays_ = false;  // the language of the loaded lists, fixed at start-up
-    palette::Look look_;      // what colorGreen, colorYellow and colorGray are now
+    bool czechDays_ = false;       // the language of the loaded lists, fixed at start-up
+    bool repairedPlayed_ = false;  // a repair of this start found a played day
+    palette::Look look_;           // what colorGreen, colorYellow and colorGray are now
     KeyMarks keyMarks_;
     // Its address names the routines of the day on screen (the reveals), which end with it.
     struct DayRoutines {

@@ -250,10 +250,12 @@ TEST(Panels, LanguageButtonsAndIntroReturnToTheDailyScreen) {
 }
 
 TEST(Panels, APanelOpenedOverARepairNoticeAloneTakesTheTaps) {
-    // A returning Czech player sees the notice; help opened over it dims it until help closes.
+    // A Czech player who had played a corrected day sees the notice; help opened over it dims
+    // it until help closes.
     Lines c = {"clock 2024-02-29 10:00:00",
                "set-int firstStart 1",
                "set-text jazyk cz",
+               "set-int wordd457 2",
                "load 1",
                "wait 1",
                "shown SypkaFix",
