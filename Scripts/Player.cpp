@@ -273,12 +273,17 @@ void Player::Start() {
     log().info(std::to_string(englishAnswersDailyHash.size()));
 
     slovo = dayNumber(ctx_.platform.clock.now(), slovo);
+    startDay_ = slovo;
     CreateWord();
 
     ctx_.scheduler.cancelInvoke("DostatCas");
     SetDarkMode();
     DostatCas();
     ctx_.scheduler.invokeRepeating("DostatCas", 1, 5);
+    // Labelled before the first frame is drawn (the screen starts again on a new day); a
+    // whole day left reads as that frame will show it, not as 00:00:00.
+    cas = format::countdown(std::min(timer, 86399.0));
+    showDayLabel();
 
     if (store().getInt(keys::firstStart, 0) == 0) {
         OpenHelp();

@@ -171,6 +171,11 @@ class Player : public Controller, public KeyTaker {
     bool czech() const;
     void dayMove(int step);  // ToLevelNext, ToLevelBefore
     void leaveDay();
+    // Whether a row is being typed or revealed on the day on screen.
+    bool rowInPlay() const;
+    // Once the date has moved on and no row is in play, the screen starts again on the new day.
+    void moveToNewDay();
+    void showDayLabel();  // from `slovo` and `cas`
     // The first row of the day on screen without a stored guess, 7 when all six hold one.
     int firstEmptyRow() const;
     // The per-day keys of the day on screen, in the language its word lists were loaded in.
@@ -188,6 +193,9 @@ class Player : public Controller, public KeyTaker {
     ScreenContext& ctx_;
     bool czechDays_ = false;       // the language of the loaded lists, fixed at start-up
     bool repairedPlayed_ = false;  // a repair of this start found a played day
+    int startDay_ = 0;             // today's number when the screen started
+    bool dayChanged_ = false;      // the date has moved past startDay_
+    bool leaving_ = false;         // the new day's screen is on its way
     palette::Look look_;           // what colorGreen, colorYellow and colorGray are now
     KeyMarks keyMarks_;
     // Its address names the routines of the day on screen (the reveals), which end with it.
