@@ -2,12 +2,36 @@
 #include "Scripts/Player.h"
 #include "state/Format.h"
 #include "state/Keys.h"
+#include "state/Screens.h"
 
 namespace kv {
 
 void Player::DostatCas() {
     DateTime now = ctx_.platform.clock.now();
     timer = 86400 - (3600 * now.hour + 60 * now.minute + now.second);
+    // Windows and tabs stay open overnight: the resync notices the new day.
+    if (dayNumber(now, startDay_) != startDay_) dayChanged_ = true;
+}
+
+bool Player::rowInPlay() const {
+    const int r = store().getInt(keys::tryRow, 1);
+    const bool typing = r >= 1 && r <= 6 && !store().getText(keys::workingRow(r), "").empty();
+    return typing || ctx_.scheduler.running(&dayRoutines_);
+}
+
+void Player::moveToNewDay() {
+    if (!dayChanged_ || leaving_ || rowInPlay()) return;
+    // A fresh start of the screen: today's word, its rows, the arrows' range and a calendar
+    // built anew when it next opens. What was played yesterday stays as it was stored.
+    leaving_ = true;
+    log().info("A new day: the daily screen starts again");
+    ctx_.platform.navigator.loadScreen(screens::daily);
+}
+
+void Player::showDayLabel() {
+    const bool cz = czech();
+    setText(textDay, (cz ? "Slovo č." : "WORD ") + std::to_string(slovo) +
+                         (cz ? "\ndalší za: " : "\nnext: ") + cas);
 }
 
 void Player::Update() {
@@ -15,9 +39,7 @@ void Player::Update() {
     timer -= ctx_.scheduler.deltaTime();
     cas = format::countdown(timer);
     if (timer >= 0) {
-        bool cz = czech();
-        setText(textDay, (cz ? "Slovo č." : "WORD ") + std::to_string(slovo) +
-                             (cz ? "\ndalší za: " : "\nnext: ") + cas);
+        showDayLabel();
     } else {
         DostatCas();
     }
@@ -28,6 +50,7 @@ void Player::Update() {
             DostatCas();
     }
     if (ctx_.platform.device.backKeyPressed()) ctx_.platform.device.quit();
+    moveToNewDay();
 }
 
 void Player::Slovooo() {

@@ -71,16 +71,18 @@ void Player::RateApp() {
     if (rate) ctx_.platform.browser.open(settings::storeListingUrl);
 }
 
+// The language buttons and the introduction start the daily screen afresh: it loads the
+// chosen language's lists and shows the introduction as at a first start.
 void Player::SetCZ() {
     store().setInt(keys::vlastni, 1);
     store().setText(keys::jazyk, language::czech);
-    ctx_.platform.navigator.loadScreen(screens::menu);
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 
 void Player::SetEN() {
     store().setInt(keys::vlastni, 1);
     store().setText(keys::jazyk, language::english);
-    ctx_.platform.navigator.loadScreen(screens::menu);
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 
 void Player::GoToMenu() {
@@ -93,7 +95,7 @@ void Player::OpenPrivacy() {
 
 void Player::GdprOff() {
     store().setInt(keys::firstStart, 0);
-    ctx_.platform.navigator.loadScreen(screens::menu);
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 void Player::VaskaClosePanel() {
     setShown(VaskaFix, false);

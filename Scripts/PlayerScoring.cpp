@@ -70,7 +70,8 @@ void Player::SubmitWordle(int submit, const std::string& wordle) {
     std::size_t r = static_cast<std::size_t>(n - 1);
     std::string guess = store().getText(dayRowKey(n), "");
     if (scorable(wordle, guess))
-        ctx_.scheduler.start(ColorWait(wordle, guess, panel[r], panelIm[r], word[r], rows[r]));
+        ctx_.scheduler.start(ColorWait(wordle, guess, panel[r], panelIm[r], word[r], rows[r]),
+                             &dayRoutines_);
     bool won = store().getText(keys::wordle, "") == store().getText(dayRowKey(n), "");
     if (submit == 7)
         GameOver(won);

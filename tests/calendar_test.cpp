@@ -319,14 +319,15 @@ TEST(DayArrows, StepWithinTheFirstDayAndTodayAsStoredAtStart) {
                    {"press arrowPrev", "field slovo", "press arrowNext", "field slovo"}, dir);
     EXPECT_EQ(out, (Lines{"1", "1"}));
 
-    // Yesterday's board and back; past midnight "newnew" still holds the start's day.
+    // Yesterday's board and back; past midnight the screen is on the new day, the last the
+    // arrow reaches.
     out = run({"clock 2022-01-05 23:59:50", "set-int firstStart 1", "set-text en_word14 STORY",
                "load 1", "wait 0.5"},
               {"press arrowPrev", "field slovo", "store-int try", "text word1[0]",
                "press arrowNext", "field slovo", "wait 20", "press arrowNext", "field slovo",
                "call DnesniSlovo", "wait 0.1", "field slovo", "store-text wordle"},
               dir);
-    EXPECT_EQ(out, (Lines{"4", "2", "S", "5", "5", "6", "WHEEL"}));
+    EXPECT_EQ(out, (Lines{"4", "2", "S", "5", "6", "6", "WHEEL"}));
 }
 
 // An arrow that can step no further is disabled, and only that one: next on today, back on

@@ -334,8 +334,9 @@ TEST(DriverClock, AFrameReadsItsOwnTime) {
         const char* label;  // the day label after one second
         double timer;       // seconds left as the timed call at 1 s read them, less that frame
     } cases[] = {
-        // Past midnight the countdown starts the new day's, not 00:00:00 for another second.
-        {"2024-03-01 23:59:59", "WORD 791\\nnext: 23:59:59", 86400 - 1.0 / 60},
+        // Past midnight the screen starts again on the new day, its countdown read afresh: a
+        // whole day, not 00:00:00 for another second.
+        {"2024-03-01 23:59:59", "WORD 792\\nnext: 23:59:59", 86400},
         {"2024-03-01 10:00:00", "WORD 791\\nnext: 13:59:58", 50399 - 1.0 / 60},
     };
     for (const auto& c : cases) {

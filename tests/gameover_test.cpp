@@ -184,8 +184,8 @@ TEST(Countdown, LabelAndCountdownAroundMidnight) {
         {"2022-01-01 16:54:51", "en", 0.5, "WORD 1\\nnext: 07:05:08"},
         {"2022-01-01 14:59:55", "cz", 0.02, "Slovo č.1\\ndalší za: 09:00:04"},
         {"2022-01-01 23:59:59", "en", 0.02, "WORD 1\\nnext: 00:00:00"},
-        // Past midnight the countdown starts again; the day stays the one on screen.
-        {"2022-01-01 23:59:59", "en", 2.5, "WORD 1\\nnext: 23:59:58"},
+        // Past midnight the countdown starts again, on the new day's word.
+        {"2022-01-01 23:59:59", "en", 2.5, "WORD 2\\nnext: 23:59:58"},
         {"2022-01-01 00:00:00", "en", 0.02, "WORD 1\\nnext: 23:59:59"},
     };
     for (const auto& k : cases) {

@@ -346,30 +346,24 @@ TEST(LookKeys, ARuledOutKeyReadsAsOutOfPlayInBothThemesAndPalettes) {
     }
 }
 
-// The two notices about corrected days belong to the Czech game only.
-TEST(LookContrast, RepairNoticesReadInBothThemes) {
+// The notice about corrected days belongs to the Czech game only.
+TEST(LookContrast, RepairNoticeReadsInBothThemes) {
     for (const auto& theme : kThemes) {
         SCOPED_TRACE(theme.name);
         auto commands = with(with(kDayOne, {"set-text jazyk cz", "set-int wordd457 2"}),
                              with(theme.setup, {"load 1", "wait 1"}));
-        expectReadable(commands, {"VaskaFixText", "VaskaFixOk"});
-        expectReadable(with(commands, {"call VaskaClosePanel", "wait 0.5"}),
-                       {"SypkaFixText", "SypkaFixOk"});
+        expectReadable(commands, {"SypkaFixText", "SypkaFixOk"});
     }
 }
 
 // What happened and what the player can do about it, in plain Czech.
-TEST(LookNotices, RepairNoticesSayWhatWasCorrectedAndWhereToReplay) {
-    auto out = test::drive(
-        with(kDayOne, {"set-text jazyk cz", "set-int wordd457 2", "load 1", "shown VaskaFix",
-                       "shown SypkaFix", "text VaskaFixText", "text SypkaFixText"}));
-    ASSERT_EQ(out.size(), 4u);
+TEST(LookNotices, RepairNoticeSaysWhatWasCorrectedAndWhereToReplay) {
+    auto out = test::drive(with(kDayOne, {"set-text jazyk cz", "set-int wordd457 2", "load 1",
+                                          "shown SypkaFix", "text SypkaFixText"}));
+    ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], "1");
-    EXPECT_EQ(out[1], "1");
-    for (const std::string& t : {out[2], out[3]}) {
-        EXPECT_NE(t.find("Opravili jsme"), std::string::npos) << t;
-        EXPECT_NE(t.find("znovu z kalendáře"), std::string::npos) << t;
-    }
+    EXPECT_NE(out[1].find("Opravili jsme"), std::string::npos) << out[1];
+    EXPECT_NE(out[1].find("znovu z kalendáře"), std::string::npos) << out[1];
 }
 
 // A won row jumps once its last tile has turned, a tile after the other, and is at rest again

@@ -164,9 +164,11 @@ TEST(ScreenShape, EverythingFitsWithoutOverlapAtEverySize) {
                     EXPECT_FALSE(overlap(seen[i].box, seen[j].box))
                         << seen[i].field << " and " << seen[j].field;
 
-            // The notice of a word not in the list sits over the board, clear of the label.
-            EXPECT_FALSE(overlap(r.notInList, r.day));
-            EXPECT_TRUE(overlap(r.notInList, r.tiles.front().box));
+            // The notice of a word not in the list sits over the day label and hides no clue.
+            EXPECT_TRUE(overlap(r.notInList, r.day));
+            for (const auto* list : {&r.tiles, &r.keys})
+                for (const auto& [field, b] : *list)
+                    EXPECT_FALSE(overlap(r.notInList, b)) << "not-in-list notice over " << field;
 
             // Tiles stay square; the keys' block is centred with even margins.
             for (const auto& [field, b] : r.tiles)

@@ -164,19 +164,17 @@ def tile_rows(color, frame, wave=False):
     return rows
 
 
-def board(notice):
+def board():
     rows = tile_rows(DARK_TILE, frame=True, wave=True)
     width, board_h = BOARD_W, BOARD_H
     back_w, back_h = width + 18, board_h + 18
     # The play area runs from under the day label to above the keys and is scaled as one
     # block: the tiles stay square and the board grows into whatever room the keys leave.
     area = between(HEADER, KEYS_BASE + BOARD_GAP, 0, 1 - KEYS_SHARE, BOARD_SIDE)
-    # Over the first row, clear of the day label.
-    notice.update(top(0, 14, *notice["size"]))
     return obj("PlayArea", area, scaler={"reference": [back_w, back_h]}, children=[
         obj("BoardBack", center(0, 0, back_w, back_h), bind="tilePanel",
             image={"color": [52, 52, 52, 0], "raycast": False}),
-        obj("Board", center(0, 0, width, board_h), children=rows + [notice])])
+        obj("Board", center(0, 0, width, board_h), children=rows)])
 
 
 def key(name, place, glyph=None, size=26):
@@ -333,8 +331,10 @@ def menu_panel():
                    image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), "", 17, bind=bind)])
 
+    # The game colours the button of the language in play (see Player::applyLanguageLook).
     def language(name, x, op, bind, value):
-        return obj(name, top(x, 394, 190, 52), button={"onClick": op},
+        return obj(name, top(x, 394, 190, 52), bind=f"{name.lower()}Button",
+                   button={"onClick": op},
                    image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), value, 20, bind=bind, bold=True)])
 
@@ -516,7 +516,8 @@ def notice(name, bind, close_op, cz_text):
 
 
 def not_in_list():
-    return obj("NotInList", top(0, 70, 320, 50), bind="neni",
+    # Over the day label, between the day arrows: it never hides a tile or a key.
+    return obj("NotInList", top(0, 68, 320, 50), bind="neni",
                animator={"neni": "notice-fade"},
                image={"color": [255, 255, 255, 0], "shape": "rounded", "radius": 10,
                       "raycast": False},
@@ -579,7 +580,8 @@ def layout():
                                     icon_bind="beforeIm", size=26),
                         icon_button("DayAfter", top(230, 69, 48, 48), "right", "ToLevelNext",
                                     icon_bind="nextIm", size=26),
-                        board(not_in_list()),
+                        not_in_list(),
+                        board(),
                         keyboards(),
                     ])
     # The diagnostic Stats script sits on the root, so it runs as the screen starts.
