@@ -184,8 +184,9 @@ class Player : public Controller, public KeyTaker {
     void repair(std::string_view flag, int day, bool takeBackLoss, Object* notice);
 
     ScreenContext& ctx_;
-    bool czechDays_ = false;  // the language of the loaded lists, fixed at start-up
-    palette::Look look_;      // what colorGreen, colorYellow and colorGray are now
+    bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
+    bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
+    palette::Look look_;             // what colorGreen, colorYellow and colorGray are now
     KeyMarks keyMarks_;
     // The marks the tiles show; a blank tile has none.
     std::unordered_map<const Object*, palette::Painted> tileMarks_;

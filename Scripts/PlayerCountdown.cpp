@@ -11,6 +11,10 @@ void Player::DostatCas() {
 }
 
 void Player::Update() {
+    if (helpAfterConsent_ && ctx_.platform.consent.status() != ConsentStatus::Required) {
+        helpAfterConsent_ = false;
+        OpenHelp();
+    }
     timer -= ctx_.scheduler.deltaTime();
     cas = format::countdown(timer);
     if (timer >= 0) {

@@ -51,6 +51,9 @@ class App : public Navigator {
     // A tap at a pixel of the screen: hit-testing in draw order, so whatever lies on top
     // takes it. Returns true when a button ran.
     bool tap(float x, float y);
+    // The same on the screen as it was last laid out, for a front end that knows nothing
+    // moved since.
+    bool tapLaidOut(float x, float y);
     // A tap at the centre of the object, as a finger would do it.
     bool press(Object& o);
     // Runs a public operation of the current controller by name, as one event.
@@ -91,7 +94,6 @@ class App : public Navigator {
     void finishLoad();
     // Builds the screen again when the store was read again since it was built; true if so.
     bool rebuildIfStale();
-    bool tapLaidOut(float x, float y);
     Services services_;
     std::unique_ptr<Inert> inert_;
     Platform platform_;

@@ -7,7 +7,8 @@
 
 namespace kv {
 
-enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
+// Declined is ours: the player answered no, so no banner shows, and may answer again.
+enum class ConsentStatus { Unknown, NotRequired, Required, Obtained, Declined };
 
 struct ConsentRequest {
     bool underAgeOfConsent = false;
@@ -42,6 +43,8 @@ inline const char* consentStatusName(ConsentStatus s) {
             return "required";
         case ConsentStatus::Obtained:
             return "obtained";
+        case ConsentStatus::Declined:
+            return "declined";
         case ConsentStatus::Unknown:
             break;
     }

@@ -78,7 +78,8 @@ void UmpManager::CheckConsentStatus() {
     ConsentStatus status = ctx_.platform.consent.status();
     ctx_.platform.log.info(consentStatusName(status));
     ctx_.platform.log.info("CheckConsent");
-    if (status == ConsentStatus::Required) {
+    // A player who declined may agree later (in the menu): the watch goes on, with no banner.
+    if (status == ConsentStatus::Required || status == ConsentStatus::Declined) {
         ctx_.scheduler.invoke("CheckConsentStatus", kWatchPeriod);
         return;
     }

@@ -61,10 +61,10 @@ class FakeConsent : public ConsentService {
 
     void setStatus(ConsentStatus s) { status_ = s; }
     bool formShown() const { return static_cast<bool>(dismissed_); }
-    // The user answers the form on show: consent is obtained and the form goes.
-    bool answer() {
+    // The user answers the form on show: consent is obtained (or declined) and the form goes.
+    bool answer(bool agree) {
         if (!dismissed_) return false;
-        status_ = ConsentStatus::Obtained;
+        status_ = agree ? ConsentStatus::Obtained : ConsentStatus::Declined;
         std::exchange(dismissed_, {})({});
         return true;
     }
