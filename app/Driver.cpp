@@ -61,7 +61,13 @@ SqliteStore::Options storeOptions() {
 class Session {
   public:
     Session(const DriverOptions& o, std::ostream& out, std::ostream& err)
-        : out_(out), err_(err), resources_(o.dataDir), random_(20220101u), clock_(elapsed_) {
+        : out_(out),
+          err_(err),
+          resources_(o.dataDir),
+          random_(20220101u),
+          clock_(elapsed_),
+          dataDir_(o.dataDir),
+          layoutDir_(o.layoutDir) {
         if (o.storePath.empty()) {
             store_ = std::make_unique<MemoryStore>();
         } else {
@@ -188,6 +194,41 @@ class Session {
         front_->press(*target);
         if (device_.quitRequested()) quit_ = true;
     }
+    // A finger down and up at a pixel, as the window and the page take it.
+    void tap(const std::string& arg) {
+        std::istringstream a(arg);
+        double x = 0, y = 0;
+        std::string rest;
+        if (!(a >> x >> y) || (a >> rest) || !std::isfinite(x) || !std::isfinite(y))
+            return error("tap takes X Y");
+        constexpr Gesture::Pointer finger{0, 0};
+        front_->pointerDown(finger, static_cast<float>(x), static_cast<float>(y));
+        front_->pointerUp(finger);
+        if (device_.quitRequested()) quit_ = true;
+    }
+    // Draws the house banner the window shows once the banner has loaded, with the icon of
+    // the data folder; off by default, so that pictures taken without it stay as they were.
+    void houseBanner(const std::string& arg) {
+        if (arg != "on" && arg != "off") return error("house-banner takes on or off");
+        if (arg == "off") return front_->setBanner(nullptr);
+        std::string why;
+        if (!readPng(dataDir_ + "/icons/icon_en.png", bannerIcon_, why)) return error(why);
+        std::unique_ptr<BannerStrip> b;
+        try {
+            b = std::make_unique<BannerStrip>(layoutDir_ + "/banner.json");
+        } catch (const LayoutError& e) {
+            return error(e.what());
+        }
+        b->czech = [this] { return store_->getText("jazyk", "en") == "cz"; };
+        b->picture = [this]() -> const Picture* {
+            if (ads_.state() != FakeAds::State::Loaded ||
+                consent_.status() == ConsentStatus::Declined)
+                return nullptr;
+            bannerPicture_ = {bannerIcon_.rgba.data(), bannerIcon_.width, bannerIcon_.height};
+            return &bannerPicture_;
+        };
+        front_->setBanner(std::move(b));
+    }
     void type(const std::string& arg) {
         for (const auto& c : utf8::chars(arg))
             press(c);
@@ -306,6 +347,9 @@ class Session {
     std::unique_ptr<FrontEnd> front_;
     App* app_ = nullptr;
     std::unique_ptr<LayoutOverlay> consentCard_;
+    std::string dataDir_, layoutDir_;
+    PixelImage bannerIcon_;
+    Picture bannerPicture_;
     // The console prints straight to the driver's output, in order with the driver's own, and
     // the driver notes whether a line it printed was an error.
     struct StreamOut : ConsoleOut {
@@ -353,6 +397,10 @@ const Command kCommands[] = {
      "the back key: closes the panel on top, as its close button would; with none\n"
      "open, the game's back key during the next frame",
      &Session::back},
+    {"tap", "X Y",
+     "a finger down and up at that pixel (rect's units): the panel on top takes it,\n"
+     "a tap on a backdrop beside a panel closes the panel",
+     &Session::tap},
     {"culture", "CODE", "the device's culture for number formats: cs-CZ, en-US, ...",
      &Session::culture},
     {"shared", "", "", &Session::shared},
@@ -411,6 +459,9 @@ const Command kCommands[] = {
      "the bottom banner: \"off\" (none), \"requested\" (asked for, no ad shown:\n"
      "its load failed) or \"loaded\"",
      &Session::banner},
+    {"house-banner", "on|off",
+     "draw the desktop's house banner in screenshots once the banner has loaded",
+     &Session::houseBanner},
     {"screenshot", "FILE", "write a PNG of what the window would show now, at the screen size",
      &Session::screenshot},
     {"rect", nullptr, nullptr, nullptr},

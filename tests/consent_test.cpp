@@ -11,6 +11,7 @@
 
 #include "Scripts/Ad/UmpManager.h"
 #include "app/Rig.h"
+#include "platform/desktop/HouseServices.h"
 #include "tests/Drive.h"
 
 namespace kv {
@@ -168,6 +169,41 @@ TEST(Consent, TheBannerHasItsRoomAlongTheBottomAtEveryShape) {
             }
         }
     }
+}
+
+// The desktop keeps the answer: declining is a state of its own (no banner, and the watch goes
+// on so that agreeing later in the menu brings it), and any other stored value asks again.
+TEST(StoredConsent, KeepsEitherAnswerAndAsksAgainForAnythingElse) {
+    MemoryStore store;
+    StoredConsent consent(store);
+    EXPECT_EQ(consent.status(), ConsentStatus::Required);
+    int dismissed = 0;
+    for (bool agree : {false, true}) {
+        consent.loadForm([&](std::shared_ptr<ConsentForm> form, const ServiceError&) {
+            form->show([&](const ServiceError&) { ++dismissed; });
+        });
+        ASSERT_TRUE(consent.formShown());
+        consent.answer(agree);
+        EXPECT_FALSE(consent.formShown());
+        EXPECT_EQ(consent.status(), agree ? ConsentStatus::Obtained : ConsentStatus::Declined);
+        EXPECT_EQ(consent.declined(), !agree);
+        EXPECT_EQ(store.getInt(keys::adsConsent, 0), agree ? 1 : 2);
+    }
+    EXPECT_EQ(dismissed, 2);
+    consent.answer(false);  // no form shown: nothing changes
+    EXPECT_EQ(consent.status(), ConsentStatus::Obtained);
+    for (int junk : {0, 3, -1, 1 << 30}) {
+        store.setInt(keys::adsConsent, junk);
+        EXPECT_EQ(consent.status(), ConsentStatus::Required) << junk;
+    }
+    store.setText(keys::adsConsent, "yes");
+    EXPECT_EQ(consent.status(), ConsentStatus::Required);
+}
+
+TEST(Consent, ADeclinedPlayerSeesNoBannerUntilAgreeing) {
+    auto out = drive({"consent declined", "load 1", "wait 3", "banner", "consent obtained",
+                      "wait 1.1", "banner"});
+    EXPECT_EQ(out, (Lines{"off", "loaded"}));
 }
 
 }  // namespace
