@@ -60,6 +60,8 @@ class App : public Navigator {
     bool call(const std::string& operation);
 
     void layout();  // places the objects for the device's screen size
+    // Layout passes so far, for the benchmarks.
+    std::uint64_t layoutPasses() const { return layoutPasses_; }
     Screen* screen();
     Controller* controller();
     double elapsed() const { return elapsed_; }
@@ -103,7 +105,8 @@ class App : public Navigator {
     std::optional<int> pending_;
     double elapsed_ = 0;
     double lastCallAt_ = -1;  // elapsed_ when frameBeforeDue last stopped at a timed call
-    std::uint64_t storeGeneration_ = 0;  // of the values the screen on show was built from
+    std::uint64_t storeGeneration_ = 0;
+    std::uint64_t layoutPasses_ = 0;  // of the values the screen on show was built from
 };
 
 }  // namespace kv

@@ -297,8 +297,8 @@ std::vector<PixelRect> FrontEnd::draw(bool force) {
     const bool due = screen->dirty || moving || wasMoving_ || whole_ || force || changed;
     wasMoving_ = moving;
     std::vector<PixelRect> rects;
+    if (due) layoutGame();
     if (due && painter_) {
-        layoutGame();
         const int w = width(), h = height();
         painter_->paint(*screen, w, h);
         screen->dirty = false;

@@ -125,7 +125,8 @@ class FrontEnd {
     void frame(double dt);
     // Something moves, so the next picture differs.
     bool animating() const;
-    // Draws when anything changed (or `force`) and returns the rectangles to show.
+    // Draws when anything changed (or `force`) and returns the rectangles to show; without a
+    // painter it only places the objects.
     std::vector<PixelRect> draw(bool force = false);
     double idleWait() const { return app_.idleWait(); }
 
