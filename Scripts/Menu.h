@@ -30,6 +30,8 @@ class Menu : public Controller {
     void CloseHelp();
     void OpenStats();
     void CloseStats();
+    // The banner's consent, answered before: asked again, on the card of the platform.
+    void ConsentOptions();
 
     // One press of a key of the code panel: "Backspace", "Enter" or a letter key's value.
     void Keyboard(const std::string& key);
@@ -51,6 +53,8 @@ class Menu : public Controller {
     std::optional<std::string> plainField(std::string_view name) const override;
 
   private:
+    // The consent entry follows the answer, which the platform's card may change any time.
+    void showConsent();
     SettingsStore& store() const { return ctx_.platform.store; }
     Log& log() const { return ctx_.platform.log; }
     // Seconds from the clock's time to the coming midnight; sets `now` and `end`.
@@ -72,6 +76,8 @@ class Menu : public Controller {
     Object* helpPanel = nullptr;
     Object* panelpanel = nullptr;
     Object* timerText = nullptr;
+    Object* consentRow = nullptr;
+    Object* consentText = nullptr;
 };
 
 }  // namespace kv

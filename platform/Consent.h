@@ -32,6 +32,12 @@ class ConsentService {
     virtual void loadForm(
         std::function<void(std::shared_ptr<ConsentForm> form, const ServiceError& error)> done) = 0;
     virtual ConsentStatus status() const = 0;
+    // Whether the player can change a given answer in the game (the menu shows the entry).
+    virtual bool privacyOptionsRequired() const { return false; }
+    // Asks again, whatever was answered; `done` runs once the player has answered or closed it.
+    virtual void showPrivacyOptionsForm(ServiceDone done) {
+        if (done) done("no privacy options here");
+    }
 };
 
 // As the log and the driver spell them.

@@ -206,5 +206,18 @@ TEST(Consent, ADeclinedPlayerSeesNoBannerUntilAgreeing) {
     EXPECT_EQ(out, (Lines{"off", "loaded"}));
 }
 
+// The menu shows the answer kept and asks again on the same card: a declined banner comes once
+// the player agrees there. Where nothing was asked there is no entry.
+TEST(Consent, TheMenuShowsTheAnswerAndChangesIt) {
+    auto out = drive({"set-text jazyk en", "set-int firstStart 1", "consent required", "load 0",
+                      "wait 0.1", "press Decline", "wait 0.1", "shown consentRow",
+                      "text consentText", "press Consent", "consent-form", "press Agree",
+                      "wait 1.1", "text consentText", "banner"});
+    EXPECT_EQ(out, (Lines{"1", "Ads: you declined · change", "shown", "Ads: you agreed · change",
+                          "loaded"}));
+    EXPECT_EQ(drive({"consent not-required", "load 0", "wait 0.1", "shown consentRow"}),
+              (Lines{"0"}));
+}
+
 }  // namespace
 }  // namespace kv

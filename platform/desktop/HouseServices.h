@@ -36,6 +36,10 @@ class StoredConsent : public ConsentService {
         }
     }
     bool declined() const { return status() == ConsentStatus::Declined; }
+    bool privacyOptionsRequired() const override {
+        return status() == ConsentStatus::Obtained || declined();
+    }
+    void showPrivacyOptionsForm(ServiceDone done) override { dismissed_ = std::move(done); }
 
     // The window draws the form while this holds, and reports the player's answer.
     bool formShown() const { return static_cast<bool>(dismissed_); }

@@ -59,6 +59,11 @@ class FakeConsent : public ConsentService {
     }
     ConsentStatus status() const override { return status_; }
 
+    bool privacyOptionsRequired() const override {
+        return status_ == ConsentStatus::Obtained || status_ == ConsentStatus::Declined;
+    }
+    void showPrivacyOptionsForm(ServiceDone done) override { dismissed_ = std::move(done); }
+
     void setStatus(ConsentStatus s) { status_ = s; }
     bool formShown() const { return static_cast<bool>(dismissed_); }
     // The user answers the form on show: consent is obtained (or declined) and the form goes.
