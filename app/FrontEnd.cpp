@@ -58,54 +58,82 @@ void LayoutOverlay::tap(float x, float y) {
 
 BannerStrip::BannerStrip(const std::string& layoutFile) {
     LoadedLayout l = loadLayout(layoutFile, nullptr);
-    strip_ = l.binder->object("strip");
+    Object* strip = l.binder->object("strip");
     icon_ = l.binder->object("icon");
     dim_ = l.binder->object("dim");
     l.binder->finish();
     adopt(l, screen_);
+    // The strip lives apart from the rest, ready to be lent.
+    auto& kids = strip->parent->children;
+    for (auto it = kids.begin(); it != kids.end(); ++it)
+        if (it->get() == strip) {
+            strip_ = std::move(*it);
+            kids.erase(it);
+            break;
+        }
+    if (!strip_) throw LayoutError("layout " + layoutFile + ": the strip must lie under the root");
+    strip_->parent = nullptr;
 }
 
-const Object* BannerStrip::room(const Screen& game) const {
-    if (!picture || !picture()) return nullptr;
-    const Object* room = nullptr;
+Object* BannerStrip::room(const Screen& game) const {
+    if (!picture || !picture() || !strip_) return nullptr;
+    Object* room = nullptr;
     game.forEach([&](Object& o) {
         for (const auto& n : o.scriptNames)
             if (!room && n == "Banner" && o.activeInHierarchy()) room = &o;
     });
-    return room && room->world.h >= 1 && room->world.w >= 1 ? room : nullptr;
+    return room;
 }
 
-void BannerStrip::paint(Painter& painter, const Screen& game, const Object& room, int w, int h) {
+void BannerStrip::lend(Object& room) {
+    if (!strip_) return;
+    const bool cz = czech && czech();
+    std::function<void(Object&)> language = [&](Object& o) {
+        if (o.tag == "cz" || o.tag == "en") o.setActive((o.tag == "cz") == cz);
+        for (auto& c : o.children)
+            language(*c);
+    };
+    language(*strip_);
+    lent_ = room.addChild(std::move(strip_));
+}
+
+void BannerStrip::takeBack() {
+    if (!lent_) return;
+    auto& kids = lent_->parent->children;
+    for (auto it = kids.begin(); it != kids.end(); ++it)
+        if (it->get() == lent_) {
+            strip_ = std::move(*it);
+            kids.erase(it);
+            break;
+        }
+    strip_->parent = nullptr;
+    lent_ = nullptr;
+}
+
+void BannerStrip::paintIcon(Painter& painter, const Screen& game, int w, int h) {
     const Picture* p = picture ? picture() : nullptr;
-    if (!p) return;
-    // The strip, and the dimming over it, take the room's rectangle.
-    const Rect r = room.world;
-    for (Object* o : {strip_, dim_}) {
-        o->anchor = {0, 0, 0, 0};
-        o->position = {r.x + r.w / 2, -(r.y + r.h / 2)};
-        o->size = {r.w, r.h};
+    if (p && lent_ && lent_->world.h >= 1) {
+        const Rect i = icon_->world;
+        painter.paintPicture(p->rgba, p->width, p->height,
+                             {static_cast<int>(i.x), static_cast<int>(i.y),
+                              static_cast<int>(i.x + i.w), static_cast<int>(i.y + i.h)});
+        // The picture is drawn over everything: under a panel the backdrop's dimming goes
+        // over it again.
+        const Object* backdrop = nullptr;
+        game.forEach([&](Object& o) {
+            if (o.name == "Backdrop" && o.image && o.activeInHierarchy()) backdrop = &o;
+        });
+        if (backdrop && dim_->image) {
+            dim_->image->color = backdrop->image->color;
+            dim_->anchor = {0, 0, 0, 0};
+            dim_->position = {i.x + i.w / 2, -(i.y + i.h / 2)};
+            dim_->size = {i.w, i.h};
+            dim_->setActive(true);
+            layoutScreen(screen_, static_cast<float>(w), static_cast<float>(h));
+            painter.paintOver(screen_);
+        }
     }
-    // Under a panel the game is dimmed by its backdrop: the banner with it, by as much.
-    const Object* backdrop = nullptr;
-    game.forEach([&](Object& o) {
-        if (o.name == "Backdrop" && o.image && o.activeInHierarchy()) backdrop = &o;
-    });
-    showLanguage(screen_, czech && czech());
-    strip_->setActive(true);
-    dim_->setActive(false);
-    layoutScreen(screen_, static_cast<float>(w), static_cast<float>(h));
-    painter.paintOver(screen_);
-    const Rect& i = icon_->world;
-    painter.paintPicture(p->rgba, p->width, p->height,
-                         {static_cast<int>(i.x), static_cast<int>(i.y), static_cast<int>(i.x + i.w),
-                          static_cast<int>(i.y + i.h)});
-    if (backdrop && dim_->image) {
-        dim_->image->color = backdrop->image->color;
-        strip_->setActive(false);
-        dim_->setActive(true);
-        layoutScreen(screen_, static_cast<float>(w), static_cast<float>(h));
-        painter.paintOver(screen_);
-    }
+    takeBack();
     screen_.dirty = false;
 }
 
@@ -297,14 +325,18 @@ std::vector<PixelRect> FrontEnd::draw(bool force) {
     const bool due = screen->dirty || moving || wasMoving_ || whole_ || force || changed;
     wasMoving_ = moving;
     std::vector<PixelRect> rects;
+    Object* room = due && painter_ && banner_ ? banner_->room(*screen) : nullptr;
+    if (room) {
+        // The strip is placed with the game it is lent to.
+        banner_->lend(*room);
+        laidOut_ = false;
+    }
     if (due) layoutGame();
     if (due && painter_) {
         const int w = width(), h = height();
         painter_->paint(*screen, w, h);
+        if (room) banner_->paintIcon(*painter_, *screen, w, h);
         screen->dirty = false;
-        if (banner_)
-            if (const Object* room = banner_->room(*screen))
-                banner_->paint(*painter_, *screen, *room, w, h);
         for (Overlay* o : overlays_) {
             if (!o->shown()) continue;
             o->screen().time = screen->time;

@@ -61,7 +61,8 @@ struct Picture {
 };
 
 // The house banner, drawn in the room the game's layout leaves for it (the object carrying
-// the Banner script) and dimmed with the game under a panel's backdrop.
+// the Banner script): its strip is lent to the room while the game is drawn, so a panel and
+// its backdrop lie over it as over the rest of the game.
 class BannerStrip {
   public:
     // Throws LayoutError.
@@ -70,13 +71,19 @@ class BannerStrip {
     std::function<const Picture*()> picture;
     std::function<bool()> czech;
 
-    // Where it goes on the game's screen, as laid out; none when it is not to be drawn.
-    const Object* room(const Screen& game) const;
-    void paint(Painter& painter, const Screen& game, const Object& room, int w, int h);
+    // Where it goes on the game's screen; none when it is not to be drawn.
+    Object* room(const Screen& game) const;
+    // Puts the strip in the room, for one layout and paint of the game.
+    void lend(Object& room);
+    // After the game's paint: the picture in the strip's icon, dimmed with the game under a
+    // backdrop; then the strip comes back.
+    void paintIcon(Painter& painter, const Screen& game, int w, int h);
 
   private:
+    void takeBack();
     Screen screen_;
-    Object* strip_ = nullptr;
+    std::unique_ptr<Object> strip_;
+    Object* lent_ = nullptr;  // the strip, while the room has it
     Object* icon_ = nullptr;
     Object* dim_ = nullptr;
 };

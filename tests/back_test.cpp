@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/desktop/Png.h"
 #include "tests/Drive.h"
 #include "tests/Fixture.h"
 
@@ -110,6 +111,51 @@ TEST(ConsentCard, TakesThePressesWhileShown) {
     ASSERT_EQ(out.size(), 3u);
     EXPECT_NE(out[0].find("on the panel on top"), std::string::npos) << out[0];
     EXPECT_EQ(out[2], "");
+}
+
+// The house banner, drawn as the window draws it, fills its room at every shape, leaves the
+// keys as they were, and is dimmed with the game under a panel.
+TEST(HouseBanner, FillsItsRoomOnlyAndDimsUnderAPanel) {
+    const std::string path = ::testing::TempDir() + "kvelmo_banner.png";
+    // The real data folder: the banner's picture is one of its icons.
+    auto run = [](const Lines& commands) {
+        return drive(with({"clock 2022-01-01 10:00:00"}, commands));
+    };
+    auto pixel = [&](const Lines& commands, int x, int y) {
+        const Lines out = run(with(commands, {"screenshot " + path}));
+        EXPECT_TRUE(out.empty()) << out.front();
+        PixelImage image;
+        std::string why;
+        EXPECT_TRUE(readPng(path, image, why)) << why;
+        if (x >= image.width || y >= image.height) return std::string("outside");
+        const std::uint8_t* p = image.at(x, y);
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    };
+    // A corner of the rectangle, clear of any label.
+    auto corner = [](const std::string& rect, int& x, int& y) {
+        int rx = 0, ry = 0, w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(rect.c_str(), "%d,%d,%d,%d", &rx, &ry, &w, &h), 4) << rect;
+        x = rx + w - 4;
+        y = ry + 4;
+    };
+    for (const char* size : {"480 900", "1080 2400", "2402 1082"}) {
+        const Lines setup = {"screen-size " + std::string(size), "consent obtained",
+                             "set-int firstStart 1", "load 1", "wait 1.5"};
+        const Lines rects = run(with(setup, {"rect UmpManager.banner", "rect keyboard[Enter]"}));
+        ASSERT_EQ(rects.size(), 2u) << size;
+        int bx = 0, by = 0, kx = 0, ky = 0;
+        corner(rects[0], bx, by);
+        corner(rects[1], kx, ky);
+        const Lines banner = with(setup, {"house-banner on"});
+        EXPECT_EQ(pixel(banner, kx, ky), pixel(setup, kx, ky)) << size;
+        const std::string strip = pixel(banner, bx, by);
+        EXPECT_NE(strip, pixel(setup, bx, by)) << size;
+        const std::string dimmed = pixel(with(banner, {"call OpenHelp", "wait 1"}), bx, by);
+        EXPECT_NE(dimmed, strip) << size;
+        // Declined: no banner, even once loaded.
+        EXPECT_EQ(pixel(with(banner, {"consent declined"}), bx, by), pixel(setup, bx, by)) << size;
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -60,9 +60,10 @@ def consent():
 
 
 def banner():
-    # The front end places the strip and the dimming over the room the game leaves; their
-    # parts are laid out in units of the strip's height.
-    strip = obj("Strip", [0, 0, 0, 0], [0, 0], [0, 0], bind="strip",
+    # The front end lends the strip to the room the game leaves for it, so it is drawn with
+    # the game; its parts are laid out in units of the room's height. The dimming goes over
+    # the icon's picture, which is drawn after the game, while a panel's backdrop is shown.
+    strip = obj("Strip", STRETCH, [0, 0], [0, 0], bind="strip",
                 image={"color": [30, 38, 46, 255]}, scaler={"reference": [100, 100]},
                 children=[obj("Icon", [0, 0.5, 0, 0.5], [50, 0], [80, 80], bind="icon")]
                 + both("Text", STRETCH, [45, 0], [-110, 0], "Vyzvi kamaráda",
