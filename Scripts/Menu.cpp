@@ -123,8 +123,14 @@ void Menu::showConsent() {
 }
 
 void Menu::ConsentOptions() {
-    if (ctx_.platform.consent.privacyOptionsRequired())
-        ctx_.platform.consent.showPrivacyOptionsForm([](const ServiceError&) {});
+    if (!ctx_.platform.consent.privacyOptionsRequired()) return;
+    std::weak_ptr<int> alive = alive_;
+    ctx_.platform.consent.showPrivacyOptionsForm([this, alive](const ServiceError& error) {
+        if (alive.expired()) return;
+        if (!error.empty()) return log().error(error);
+        // The banner's watch follows the new answer at once.
+        ctx_.scheduler.invoke("CheckConsentStatus", 0);
+    });
 }
 
 void Menu::Update() {

@@ -2,6 +2,7 @@
 // The menu screen: the hub between the daily game and the friend challenge. It shows the day
 // label, the countdown and the win counts, creates share codes and takes a friend's code.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ class Menu : public Controller {
   private:
     // The consent entry follows the answer, which the platform's card may change any time.
     void showConsent();
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for the consent card's answer
     SettingsStore& store() const { return ctx_.platform.store; }
     Log& log() const { return ctx_.platform.log; }
     // Seconds from the clock's time to the coming midnight; sets `now` and `end`.

@@ -201,9 +201,15 @@ TEST(StoredConsent, KeepsEitherAnswerAndAsksAgainForAnythingElse) {
 }
 
 TEST(Consent, ADeclinedPlayerSeesNoBannerUntilAgreeing) {
-    auto out = drive({"consent declined", "load 1", "wait 3", "banner", "consent obtained",
-                      "wait 1.1", "banner"});
-    EXPECT_EQ(out, (Lines{"off", "loaded"}));
+    // The watch ends on a decline, as it does on the other answers; the next screen to start
+    // with consent given shows the banner.
+    auto out = drive({"consent declined", "load 1", "wait 3", "banner", "log", "consent obtained",
+                      "wait 2", "banner", "load 1", "wait 1.1", "banner"});
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CheckConsent"), 1);
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const std::string& l) { return l != "off" && l != "loaded"; }),
+              out.end());
+    EXPECT_EQ(out, (Lines{"off", "off", "loaded"}));
 }
 
 // The menu shows the answer kept and asks again on the same card: a declined banner comes once

@@ -78,11 +78,12 @@ void UmpManager::CheckConsentStatus() {
     ConsentStatus status = ctx_.platform.consent.status();
     ctx_.platform.log.info(consentStatusName(status));
     ctx_.platform.log.info("CheckConsent");
-    // A player who declined may agree later (in the menu): the watch goes on, with no banner.
-    if (status == ConsentStatus::Required || status == ConsentStatus::Declined) {
+    if (status == ConsentStatus::Required) {
         ctx_.scheduler.invoke("CheckConsentStatus", kWatchPeriod);
         return;
     }
+    // A player who declined sees no banner; agreeing later in the menu checks again.
+    if (status == ConsentStatus::Declined) return;
     if (banner) banner->setActive(true);
 }
 
