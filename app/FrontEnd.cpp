@@ -64,13 +64,13 @@ BannerStrip::BannerStrip(const std::string& layoutFile) {
     l.binder->finish();
     adopt(l, screen_);
     // The strip lives apart from the rest, ready to be lent.
-    auto& kids = strip->parent->children;
-    for (auto it = kids.begin(); it != kids.end(); ++it)
-        if (it->get() == strip) {
-            strip_ = std::move(*it);
-            kids.erase(it);
-            break;
-        }
+    if (strip->parent)
+        for (auto it = strip->parent->children.begin(); it != strip->parent->children.end(); ++it)
+            if (it->get() == strip) {
+                strip_ = std::move(*it);
+                strip->parent->children.erase(it);
+                break;
+            }
     if (!strip_) throw LayoutError("layout " + layoutFile + ": the strip must lie under the root");
     strip_->parent = nullptr;
 }
