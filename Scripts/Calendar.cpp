@@ -14,17 +14,13 @@ struct CellLook {
 
 // The tile palette's colours, and darker shades of them for the band.
 CellLook won(palette::Look l) {
-    return {palette::of(Mark::Correct, l), l.scheme == palette::Scheme::ColourBlind
-                                               ? Color::bytes(185, 95, 40, 255)
-                                               : Color::bytes(33, 110, 67, 255)};
+    return {palette::of(Mark::Correct, l), palette::band(Mark::Correct, l)};
 }
 CellLook lost() {
-    return {palette::lost(palette::Theme::Unthemed), Color::bytes(166, 50, 41, 255)};
+    return {palette::lost(palette::Theme::Unthemed), palette::band(Mark::Absent, {})};
 }
 CellLook playing(palette::Look l) {
-    return {palette::of(Mark::Present, l), l.scheme == palette::Scheme::ColourBlind
-                                               ? Color::bytes(100, 135, 180, 255)
-                                               : Color::bytes(180, 150, 23, 255)};
+    return {palette::of(Mark::Present, l), palette::band(Mark::Present, l)};
 }
 // On the light state colours a dark number reads far better than a white one.
 constexpr Color kInk = Color::bytes(25, 25, 25, 255);

@@ -46,6 +46,9 @@ class Player : public Controller, public KeyTaker {
                           const Row& panelIm, const Row& textt);
     void KeyboardColor(const std::string& znak, Mark mark);
     void ResetKey();
+    // How long after a tile starts to turn its key takes the mark: half the tile's flip, when
+    // the tile's new colour shows.
+    static constexpr double kKeyFollows = 0.125;
 
     // End of a game.
     void GameOver(bool win);
@@ -169,12 +172,15 @@ class Player : public Controller, public KeyTaker {
     Log& log() const { return ctx_.platform.log; }
     bool czech() const;
     void dayMove(int step);  // ToLevelNext, ToLevelBefore
+    // An arrow that cannot step further (today, the first day) is shown disabled.
+    void showDayLimits();
     // The first row of the day on screen without a stored guess, 7 when all six hold one.
     int firstEmptyRow() const;
     // The per-day keys of the day on screen, in the language its word lists were loaded in.
     std::string dayRowKey(int n) const;
     std::string dayResultKey() const;
     bool scorable(const std::string& wordle, const std::string& typed) const;
+    void showTile(Object* tile, Object* frame, Object* letter, Mark mark);
     void showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
                   const scoring::Letter& mark);
     void applyPalette();
@@ -235,5 +241,9 @@ void setShown(Object* o, bool shown);
 bool isShown(const Object* o);  // its own flag, whatever its parents
 void setInteractable(Object* o, bool on);
 Color colorOf(const Object* o);
+// A key showing `mark` in `look`: its face and a letter that reads on it, dimmed once ruled out.
+void paintKey(Object& key, Mark mark, palette::Look look);
+// Keys as a theme has them before anything is scored.
+void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme);
 
 }  // namespace kv

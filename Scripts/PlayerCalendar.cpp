@@ -77,6 +77,17 @@ void Player::dayMove(int step) {
     finishedDayGate(slovo);
     if (Object* logo = ctx_.screen.findWithTag("Logo")) logo->fire("open2");
     ctx_.scheduler.cancelInvoke("ShowGameOver");
+    showDayLimits();
+}
+
+void Player::showDayLimits() {
+    // The arrows are the buttons around their themed icons.
+    auto button = [this](const char* icon) {
+        Object* o = field(icon);
+        return o ? o->parent : nullptr;
+    };
+    setInteractable(button("nextIm"), slovo < store().getInt(keys::newnew, 0));
+    setInteractable(button("beforeIm"), slovo >= 2);
 }
 
 void Player::ToLevelNext() {

@@ -15,6 +15,7 @@ void Player::Update() {
         helpAfterConsent_ = false;
         OpenHelp();
     }
+    showDayLimits();
     timer -= ctx_.scheduler.deltaTime();
     cas = format::countdown(timer);
     if (timer >= 0) {

@@ -15,8 +15,13 @@ void Player::OpenHelp() {
     setShown(GameOverPanelBack, true);
     palette::Look look;
     if (store().getInt(keys::b, 0) == 1) look.scheme = palette::Scheme::ColourBlind;
-    setColor(help1, palette::of(Mark::Correct, look));
-    setColor(help2, palette::of(Mark::Present, look));
+    // The examples' letters are laid out white.
+    const Color white = Color::bytes(255, 255, 255, 255);
+    for (auto [example, mark] :
+         {std::pair{help1, Mark::Correct}, std::pair{help2, Mark::Present}}) {
+        setColor(example, palette::of(mark, look));
+        setTextColor(example, palette::letterOn(palette::of(mark, look), white));
+    }
 }
 
 void Player::CloseHelp() {

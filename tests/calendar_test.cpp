@@ -329,6 +329,25 @@ TEST(DayArrows, StepWithinTheFirstDayAndTodayAsStoredAtStart) {
     EXPECT_EQ(out, (Lines{"4", "2", "S", "5", "5", "6", "WHEEL"}));
 }
 
+// An arrow that can step no further is disabled, and only that one: next on today, back on
+// the first day.
+TEST(DayArrows, AnArrowAtItsLimitIsDisabled) {
+    const std::string dir = words("arrow-limits");
+    const Lines both = {"interactable arrowPrev", "interactable arrowNext"};
+    auto q = both;
+    q.insert(q.end(), {"press arrowPrev", "wait 0.1"});
+    q.insert(q.end(), both.begin(), both.end());
+    q.insert(q.end(), {"call ToLevelNext", "wait 0.1"});
+    q.insert(q.end(), both.begin(), both.end());
+    auto out =
+        run({"clock 2022-01-03 10:00:00", "set-int firstStart 1", "load 1", "wait 0.5"}, q, dir);
+    EXPECT_EQ(out, (Lines{"1", "0", "1", "1", "1", "0"}));
+    out = run({"clock 2022-01-02 10:00:00", "set-int firstStart 1", "load 1", "wait 0.5",
+               "press arrowPrev", "wait 0.1"},
+              both, dir);
+    EXPECT_EQ(out, (Lines{"0", "1"}));
+}
+
 TEST(DayArrows, BackToTodaysFinishedGameOpensItsPanelAndCountsNothingAgain) {
     const Lines lostRows = {"set-text en_word15 STORY", "set-text en_word25 ADIEU",
                             "set-text en_word35 STORY", "set-text en_word45 ADIEU",

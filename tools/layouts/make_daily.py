@@ -294,7 +294,8 @@ def help_panel():
     def example(name, bind, x, letter, color):
         return obj(name, top(x, 0, 56, 56), bind=bind,
                    image={"color": color, "shape": "rounded", "radius": 6},
-                   children=[label("L", stretch(), letter, 32, bold=True)])
+                   children=[label("L", stretch(), letter, 32, bold=True,
+                                   color=palette.letter_on(color, WHITE))])
     return panel("HelpPanel", "helpPanel", 500, 540, [
         close_button("CloseHelp", "scrollExit", 500),
         label("Title", top(0, 20, 300, 40), "", 26, bind="helpTitle", bold=True),
@@ -486,9 +487,8 @@ def star_panel():
                 children=[label("Empty", stretch(), ICON["star_o"], 34,
                                 color=[128, 128, 128, 255], font="icons")]),
         ]))
-    # Its own card over the dimmed game-over panel, as large as that panel so nothing of it
-    # shows half covered.
-    return card_panel("StarPanel", "StarPanel", 460, 530, [
+    # Its own card over the dimmed game-over panel, as tall as what it holds.
+    return card_panel("StarPanel", "StarPanel", 460, 380, [
         close_button("CloseRate", "StarExit", 460),
         label("Icon", top(0, 50, 80, 70), ICON["star"], 56, color=[234, 197, 35, 255],
               font="icons"),
