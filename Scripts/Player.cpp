@@ -286,7 +286,11 @@ void Player::Start() {
     showDayLabel();
 
     if (store().getInt(keys::firstStart, 0) == 0) {
-        OpenHelp();
+        // One card at a time: a consent question asked now comes first, the help after it.
+        if (ctx_.platform.consent.status() == ConsentStatus::Required)
+            helpAfterConsent_ = true;
+        else
+            OpenHelp();
         store().setInt(keys::firstStart, 1);
         store().setInt(keys::dark, 1);
         SetDarkMode();

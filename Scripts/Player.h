@@ -197,12 +197,13 @@ class Player : public Controller, public KeyTaker {
     void repair(std::string_view flag, int day, bool takeBackLoss);
 
     ScreenContext& ctx_;
-    bool czechDays_ = false;       // the language of the loaded lists, fixed at start-up
-    bool repairedPlayed_ = false;  // a repair of this start found a played day
-    int startDay_ = 0;             // today's number when the screen started
-    bool dayChanged_ = false;      // the date has moved past startDay_
-    bool leaving_ = false;         // the new day's screen is on its way
-    palette::Look look_;           // what colorGreen, colorYellow and colorGray are now
+    bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
+    bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
+    bool repairedPlayed_ = false;    // a repair of this start found a played day
+    int startDay_ = 0;               // today's number when the screen started
+    bool dayChanged_ = false;        // the date has moved past startDay_
+    bool leaving_ = false;           // the new day's screen is on its way
+    palette::Look look_;             // what colorGreen, colorYellow and colorGray are now
     KeyMarks keyMarks_;
     // Its address names the routines of the day on screen (the reveals), which end with it.
     struct DayRoutines {

@@ -35,6 +35,10 @@ void Player::showDayLabel() {
 }
 
 void Player::Update() {
+    if (helpAfterConsent_ && ctx_.platform.consent.status() != ConsentStatus::Required) {
+        helpAfterConsent_ = false;
+        OpenHelp();
+    }
     showDayLimits();
     timer -= ctx_.scheduler.deltaTime();
     cas = format::countdown(timer);

@@ -261,6 +261,7 @@ void App::finishLoad() {
 }
 
 void App::layout() {
+    ++layoutPasses_;
     if (live_)
         layoutScreen(live_->screen, static_cast<float>(services_.device.screenWidth()),
                      static_cast<float>(services_.device.screenHeight()));

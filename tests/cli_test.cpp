@@ -33,6 +33,11 @@ std::string scratch(const std::string& name) {
 }
 
 // A layouts folder holding the shipped layouts `copied` and the files `written` as given.
+Lines with(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::string layoutDir(const std::string& name, const Lines& copied,
                       const std::vector<std::pair<std::string, std::string>>& written) {
     std::string dir = scratch(name);
@@ -73,6 +78,15 @@ TEST(CommandLine, StartUpFaultsEndWithAMessageAndCodeTwo) {
     std::string store = "--store " + scratch("store") + "/s.db";
     std::string noDaily = layoutDir("nodaily", {"share_sheet.json"}, {});
     std::string brokenPanel = layoutDir("panel", {"daily.json"}, {{"share_sheet.json", "{"}});
+    // The window's own panels are layouts too, read before a display is looked for.
+    const Lines screens = {"daily.json", "share_sheet.json", "start.json", "menu.json",
+                           "challenge.json"};
+    std::string brokenCard = layoutDir("card", screens, {{"consent.json", "[1]"}});
+    std::string noBanner = layoutDir("nobanner", with(screens, {"consent.json"}), {});
+    std::string stripOnTop = layoutDir(
+        "striproot", with(screens, {"consent.json"}),
+        {{"banner.json", R"({"controller": "HouseBanner", "root": {"name": "S", "bind": "strip",
+          "children": [{"name": "I", "bind": "icon"}, {"name": "D", "bind": "dim"}]}})"}});
     struct Case {
         std::string args;
         Lines said;  // each must appear in what it printed
@@ -81,6 +95,9 @@ TEST(CommandLine, StartUpFaultsEndWithAMessageAndCodeTwo) {
         {store + " --layouts " + brokenPanel, {"share_sheet.json", "not valid JSON"}},
         // The daily screen is built before a display is looked for, too.
         {store + " --layouts " + noDaily, {"daily.json"}},
+        {store + " --layouts " + brokenCard, {"consent.json"}},
+        {store + " --layouts " + noBanner, {"banner.json"}},
+        {store + " --layouts " + stripOnTop, {"banner.json", "strip"}},
         {store, {"needs a display", "none was found", "--headless"}},
         {store + " --after 1", {"--after needs --screenshot"}},
         {store + " --screenshot x.png --after inf", {"--after takes seconds"}},

@@ -200,7 +200,9 @@ TEST(Countdown, LabelAndCountdownAroundMidnight) {
 }
 
 TEST(Countdown, BackKeyQuits) {
-    auto r = driveFull({"load 1", "back", "wait 0.1", "field slovo"}, "", words());
+    // A returning player: on the first start the back key closes the help first.
+    auto r = driveFull({"set-int firstStart 1", "load 1", "back", "wait 0.1", "field slovo"}, "",
+                       words());
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.empty());  // the driver ended with the game
 }

@@ -24,7 +24,7 @@ set(WEB ${CMAKE_SOURCE_DIR}/platform/web)
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS Scripts/*.cpp Scripts/Ad/*.cpp state/*.cpp)
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp)
 file(GLOB PAINT_SOURCES CONFIGURE_DEPENDS platform/paint/*.cpp)
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp app/web/*.cpp)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 
 # Exceptions are part of the game's error handling (a broken layout is reported, not fatal):
 # WebAssembly's own exception handling, which every browser of the last years runs.
@@ -35,7 +35,7 @@ add_compile_options(-Os -flto)
 
 add_executable(kvelmo
   ${GAME_SOURCES} ${CORE_SOURCES} ${PAINT_SOURCES} ${WEB_SOURCES}
-  app/App.cpp app/Registry.cpp app/Console.cpp app/Gesture.cpp
+  app/App.cpp app/Registry.cpp app/Console.cpp app/Gesture.cpp app/FrontEnd.cpp
   platform/headless/MemoryStore.cpp)
 target_include_directories(kvelmo PRIVATE ${CMAKE_SOURCE_DIR})
 set_source_files_properties(${PAINT_SOURCES} ${CORE_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)

@@ -93,6 +93,13 @@ def main_panel():
             button("Join", d.top(0, join_y, BUTTON_W, BUTTON_H), "ZADAT KÓD", "JoinGame",
                    GREY_BUTTON, glyph="lock"),
         ]),
+        # The banner's consent, where the platform lets the player change it: in the room
+        # under the choices, shown by the game only there.
+        d.obj("Consent", d.bottom(0, 0, BUTTON_W, 36), bind="consentRow", active=False,
+              button={"onClick": "ConsentOptions"},
+              image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 10},
+              children=[d.label("T", d.stretch(), "", 16, bind="consentText",
+                                color=[255, 255, 255, 200])]),
     ])
 
 

@@ -350,7 +350,7 @@
   window.addEventListener('popstate', function () {
     if (leaving || !started) return;
     history.pushState({ kvelmo: true }, '');
-    Module._kv_back();
+    Module._kv_back(1);
     wake();
   });
 
@@ -429,7 +429,7 @@
     if (!started || e.isComposing || e.metaKey || (e.ctrlKey && !e.altKey)) return;
     if (e.key === 'Backspace') key('Backspace');
     else if (e.key === 'Enter') { if (!e.repeat) key('Enter'); }
-    else if (e.key === 'Escape') { Module._kv_back(); wake(); }
+    else if (e.key === 'Escape') { Module._kv_back(0); wake(); }
     // An input method may hand over a letter and its accent as two code points: one letter.
     else if (Array.from(e.key.normalize('NFC')).length === 1 && e.key !== ' ')
       key(e.key.normalize('NFC').toLocaleUpperCase('cs'));
