@@ -43,7 +43,9 @@ TEST(BackKey, ClosesThePanelOnTopThenQuitsTheDailyScreen) {
         {"calendar", with(kReturning, {"call OpenCalendar", "wait 4"}), "Calendar"},
         {"end of game", with(kReturning, {"type CRANE", "press Enter", "wait 3"}), "GameOverPanel"},
         {"rating prompt", with(kReturning, {"call OpenRate", "wait 0.5"}), "StarPanel"},
-        {"notice", {"set-text jazyk cz", "set-int firstStart 1", "load 1", "wait 1"}, "SypkaFix"},
+        {"notice",
+         {"set-text jazyk cz", "set-int wordd457 2", "set-int firstStart 1", "load 1", "wait 1"},
+         "SypkaFix"},
     };
     for (const auto& c : cases) {
         // The first back closes the panel and leaves the game running; the second quits.
