@@ -176,7 +176,8 @@ class Player : public Controller, public KeyTaker {
     // An arrow that cannot step further (today, the first day) is shown disabled.
     void showDayLimits();
     void leaveDay();
-    // Whether a row is being typed or revealed on the day on screen.
+    // Whether a row is being typed or revealed on the day on screen, or its end panel or a card
+    // is still to be seen.
     bool rowInPlay() const;
     // Once the date has moved on and no row is in play, the screen starts again on the new day.
     void moveToNewDay();

@@ -16,7 +16,13 @@ void Player::DostatCas() {
 bool Player::rowInPlay() const {
     const int r = store().getInt(keys::tryRow, 1);
     const bool typing = r >= 1 && r <= 6 && !store().getText(keys::workingRow(r), "").empty();
-    return typing || ctx_.scheduler.running(&dayRoutines_);
+    if (typing || ctx_.scheduler.running(&dayRoutines_)) return true;
+    // A finished row's end panel is still to come or on screen, or a card waits for an answer:
+    // the player sees it through, and the new day comes once it is closed.
+    if (ctx_.scheduler.isInvoking("ShowGameOver")) return true;
+    for (const Object* p : {GameOverPanel, StarPanel, VaskaFix, SypkaFix})
+        if (isShown(p)) return true;
+    return false;
 }
 
 void Player::moveToNewDay() {

@@ -63,7 +63,6 @@ TEST(Midnight, ARowInPlayFinishesFirstAndYesterdayKeepsWhatWasPlayed) {
          {"type NE", "press Enter"},
          {"CRANE", "absent", "absent"}},
         {"a row revealing", {"type CRANE", "press Enter"}, {}, {"CRANE", "absent", "absent"}},
-        {"the winning row revealing", {"type " + answer, "press Enter"}, {}, {answer, "1", "1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +83,17 @@ TEST(Midnight, ARowInPlayFinishesFirstAndYesterdayKeepsWhatWasPlayed) {
         want = with(want, {"741", "1", ""});
         EXPECT_EQ(out, with(want, c.stored));
     }
+}
+
+// A win just before midnight is seen through: the row has turned by midnight but its end panel
+// is still to come; it opens on the old day, and the new day comes once the player closes it.
+TEST(Midnight, AWinJustBeforeShowsItsEndPanelAndTheNewDayComesWhenItCloses) {
+    const std::string answer = test::drive(with(lateOn("10:00:00"), {"store-text wordle"})).at(0);
+    const Lines out = test::drive(with(
+        lateOn("23:59:58"), {"wait 0.8", "type " + answer, "press Enter", "wait 6", "field slovo",
+                             "shown GameOverPanel", "call CloseGameOver", "wait 6", "field slovo",
+                             "store-text en_word1740", "store-int en_wordd740"}));
+    EXPECT_EQ(out, (Lines{"740", "1", "741", answer, "1"}));
 }
 
 }  // namespace
