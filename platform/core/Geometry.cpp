@@ -14,19 +14,24 @@ struct Space {
 };
 
 // Rectangles here are in layout units with y down; the anchored position's y points up.
-Rect place(const Object& o, const Rect& parent) {
-    float ax0 = parent.x + o.anchor[0] * parent.w, ax1 = parent.x + o.anchor[2] * parent.w;
-    float ay0 = parent.y + o.anchor[1] * parent.h, ay1 = parent.y + o.anchor[3] * parent.h;
-    float w = (ax1 - ax0) + o.size.x, h = (ay1 - ay0) + o.size.y;
-    float cx = (ax0 + ax1) / 2 + o.position.x, cy = (ay0 + ay1) / 2 - o.position.y;
+Rect place(Object& o, const Rect& parent) {
+    o.placedWide = o.wide && parent.h > 0 && parent.w >= o.wide->from * parent.h;
+    const auto& anchor = o.placedWide ? o.wide->anchor : o.anchor;
+    const Vec2 pos = o.placedWide ? o.wide->position : o.position;
+    const Vec2 size = o.placedWide ? o.wide->size : o.size;
+    const float maxAspect = o.placedWide ? o.wide->maxAspect : o.maxAspect;
+    float ax0 = parent.x + anchor[0] * parent.w, ax1 = parent.x + anchor[2] * parent.w;
+    float ay0 = parent.y + anchor[1] * parent.h, ay1 = parent.y + anchor[3] * parent.h;
+    float w = (ax1 - ax0) + size.x, h = (ay1 - ay0) + size.y;
+    float cx = (ax0 + ax1) / 2 + pos.x, cy = (ay0 + ay1) / 2 - pos.y;
     Rect r{cx - w / 2, cy - h / 2, w, h};
     if (o.keepInside) {
         float x0 = std::max(r.x, parent.x), x1 = std::min(r.x + r.w, parent.x + parent.w);
         float y0 = std::max(r.y, parent.y), y1 = std::min(r.y + r.h, parent.y + parent.h);
         r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
-    if (o.maxAspect > 0 && r.w > o.maxAspect * r.h) {
-        float narrow = std::max(0.0f, o.maxAspect * r.h);
+    if (maxAspect > 0 && r.w > maxAspect * r.h) {
+        float narrow = std::max(0.0f, maxAspect * r.h);
         r.x += (r.w - narrow) / 2;
         r.w = narrow;
     }
@@ -37,7 +42,7 @@ Rect place(const Object& o, const Rect& parent) {
 // or reference keeps the outer space, so nothing divides by zero.
 bool scaledSpace(const Object& o, Space& space, Rect& inner) {
     if (!o.scaler) return false;
-    Vec2 ref = o.scaler->reference;
+    Vec2 ref = o.placedWide && o.wide->reference ? *o.wide->reference : o.scaler->reference;
     float s = std::min(o.world.w / ref.x, o.world.h / ref.y);
     if (!(ref.x > 0 && ref.y > 0 && s > 0 && std::isfinite(s))) return false;
     space = {o.world.x, o.world.y, s};

@@ -102,6 +102,7 @@ std::unique_ptr<Object> Object::clone() const {
     o->scale = scale;
     o->keepInside = keepInside;
     o->maxAspect = maxAspect;
+    o->wide = wide;
     o->text = text;
     o->image = image;
     o->button = button;
