@@ -379,6 +379,38 @@ TEST(LayoutRules, NestedScalerTrimAndWidestShape) {
     }
 }
 
+// The second placement is taken exactly while the parent is at least `from` times as wide as
+// tall, with its own scaler reference, and dropped again when the shape goes back.
+TEST(LayoutRules, WidePlacementFollowsTheParentsShape) {
+    const char* json = R"({"controller": "X", "root": {"scaler": {"reference": [100, 100]},
+        "children": [{"name": "C", "anchor": [0, 0, 1, 1], "size": [0, 0], "maxAspect": 0.5,
+                      "scaler": {"reference": [50, 100]},
+                      "wide": {"from": 2, "anchor": [0, 0, 1, 1], "size": [0, 0],
+                               "reference": [400, 100]},
+                      "children": [{"name": "In", "size": [10, 10]}]}]}})";
+    LoadedLayout l = parseLayout(json, "wide.json", nullptr);
+    Screen screen;
+    screen.root = std::move(l.root);
+    Object* c = screen.root->child("C");
+    struct Case {
+        float w, h;
+        bool wide;
+        float x, width, innerUnit;
+    } cases[] = {
+        {1000, 1000, false, 250, 500, 10},  // square: the narrow column
+        {1999, 1000, false, 749.5, 500, 10},
+        {2000, 1000, true, 0, 2000, 5},     // twice as wide: the whole width, 400 units across
+        {1000, 1000, false, 250, 500, 10},  // and back
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        layoutScreen(screen, k.w, k.h);
+        EXPECT_EQ(c->placedWide, k.wide);
+        expectRect(c->world, k.x, 0, k.width, k.h);
+        EXPECT_FLOAT_EQ(c->child("In")->unit, k.innerUnit);
+    }
+}
+
 TEST(LayoutRules, DegenerateRectanglesStayFinite) {
     for (Vec2 size : {Vec2{-700, -700}, Vec2{-600, -600}}) {
         Tree t;
@@ -403,6 +435,11 @@ TEST(LayoutRules, MalformedShapePropertiesAreNamedErrors) {
         {R"({"controller": "X", "root": {"keepInside": 1}})", "keepInside"},
         {R"({"controller": "X", "root": {"size": [1e300, 1]}})", "size"},
         {R"({"controller": "X", "root": {"pos": [0, -1e39]}})", "pos"},
+        {R"({"controller": "X", "root": {"wide": {"from": 0}}})", "wide"},
+        {R"({"controller": "X", "root": {"wide": {"anchor": [0, 1]}}})", "wide.anchor"},
+        {R"({"controller": "X", "root": {"wide": {"maxAspect": -2}}})", "wide.maxAspect"},
+        {R"({"controller": "X", "root": {"wide": {"reference": [0, 5]}}})", "wide.reference"},
+        {R"({"controller": "X", "root": {"wide": [1, 2]}})", "wide"},
     };
     for (const auto& c : cases) {
         std::string e;
