@@ -147,6 +147,10 @@ class Object {
     float maxAspect = 0;
     std::optional<WidePlacement> wide;
     bool placedWide = false;  // the wide placement was taken in the last layout pass
+    // In a grid: the column this child starts at (on a new row when the row is past it), and
+    // room left above a child that starts a new row (for a heading), or -1 and 0.
+    int gridColumn = -1;
+    float gridBreak = 0;
 
     std::optional<Text> text;
     std::optional<Image> image;

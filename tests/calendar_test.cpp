@@ -306,11 +306,12 @@ TEST(CalendarCell, ChoosingADaySwitchesTheBoardToIt) {
 }
 
 TEST(CalendarCell, ACellScrolledOutOfViewTakesNoTap) {
-    // Day 43 lies below the view, over the dimmed board: a tap there opens nothing.
+    // The page opens at its end: day 43 lies above the view, over the dimmed board, and a tap
+    // there opens nothing.
     auto out = run(opened("2022-12-31 10:00:00"),
                    {"shown cell[43]", "press cell[43]", "wait 0.1", "field slovo", "shown Calendar",
-                    "press cell[2]", "wait 0.1", "field slovo"});
-    EXPECT_EQ(out, (Lines{"1", "365", "1", "2"}));
+                    "press cell[364]", "wait 0.1", "field slovo"});
+    EXPECT_EQ(out, (Lines{"1", "365", "1", "364"}));
 }
 
 TEST(DayArrows, StepWithinTheFirstDayAndTodayAsStoredAtStart) {

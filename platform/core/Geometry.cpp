@@ -52,29 +52,42 @@ bool scaledSpace(const Object& o, Space& space, Rect& inner) {
 
 void layoutObject(Object& o, const Rect& self, const Space& space);
 
+// Walks a grid's shown children row by row, calling `at` with each one's top-left corner
+// (relative to the grid's), and returns the height of the rows.
+template <class At>
+float gridWalk(const Object& o, At&& at) {
+    const GridLayout& g = *o.grid;
+    const float rowStep = g.cell.y + g.spacing.y;
+    float y = 0;
+    int col = 0;
+    bool any = false;
+    for (auto& c : o.children) {
+        if (!c->activeSelf()) continue;
+        if (any &&
+            (c->gridBreak > 0 || (c->gridColumn >= 0 && col > c->gridColumn) || col >= g.columns)) {
+            y += rowStep;
+            col = 0;
+        }
+        if (c->gridBreak > 0) y += c->gridBreak;
+        if (c->gridColumn >= 0) col = std::min(c->gridColumn, g.columns - 1);
+        at(*c, static_cast<float>(col) * (g.cell.x + g.spacing.x), y);
+        ++col;
+        any = true;
+    }
+    return any ? y + g.cell.y : 0;
+}
+
 // Size-to-content: the height that holds a grid's shown rows.
 float fittedHeight(const Object& c) {
-    const GridLayout& g = *c.grid;
-    int n = 0;
-    for (auto& gc : c.children)
-        n += gc->activeSelf() ? 1 : 0;
-    int rows = (n + g.columns - 1) / g.columns;
-    return static_cast<float>(rows) * g.cell.y +
-           static_cast<float>(std::max(0, rows - 1)) * g.spacing.y;
+    return gridWalk(c, [](Object&, float, float) {});
 }
 
 void layoutInside(Object& o, const Rect& self, const Space& space) {
     if (o.grid && o.grid->enabled) {
-        const GridLayout& g = *o.grid;
-        int i = 0;
-        for (auto& c : o.children) {
-            if (!c->activeSelf()) continue;
-            int col = i % g.columns, row = i / g.columns;
-            Rect r{self.x + static_cast<float>(col) * (g.cell.x + g.spacing.x),
-                   self.y + static_cast<float>(row) * (g.cell.y + g.spacing.y), g.cell.x, g.cell.y};
-            layoutObject(*c, r, space);
-            ++i;
-        }
+        const Vec2 cell = o.grid->cell;
+        gridWalk(o, [&](Object& c, float x, float y) {
+            layoutObject(c, {self.x + x, self.y + y, cell.x, cell.y}, space);
+        });
         return;
     }
     std::vector<Rect> rects;

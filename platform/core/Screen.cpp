@@ -103,6 +103,8 @@ std::unique_ptr<Object> Object::clone() const {
     o->keepInside = keepInside;
     o->maxAspect = maxAspect;
     o->wide = wide;
+    o->gridColumn = gridColumn;
+    o->gridBreak = gridBreak;
     o->text = text;
     o->image = image;
     o->button = button;

@@ -435,9 +435,12 @@ def stat_panel():
 
 # The calendar's cells: the day number and date, a darker band holding the word of a finished
 # day, and the clock of tomorrow's locked cell. The grid colours them by the day's state.
-CELL = [66, 80]
+# The date, at 20 units, is 12 dp on a phone 360 dp wide; it takes two lines, "29.12." over
+# "2024", as no seven cells of a week hold it on one at that size.
+CELL = [74, 100]
 CELL_GAP = 4
-COLUMNS = 7  # a week to a row, the year's days in order from January at the top
+COLUMNS = 7  # a week to a row, Monday first, the year's days in order from January at the top
+MONTH_H = 34  # the heading over a month's first row
 
 
 def day_cell(main, band, number, date):
@@ -445,22 +448,22 @@ def day_cell(main, band, number, date):
     return obj("Day", stretch(), active=False, scripts=["Calendar"],
                image={"color": main, "shape": "rounded", "radius": 8},
                button={"onClick": "GoToLevel"}, children=[
-                   label("Number", top(0, 5, 62, 28), "", 22, color=number, bold=True),
-                   label("Date", top(0, 32, 62, 16), "", 12, color=date),
-                   obj("Band", bottom(0, 4, 58, 22),
+                   label("Number", top(0, 3, 68, 22), "", 16, color=number, bold=True),
+                   label("Date", top(0, 24, 70, 50), "", 20, color=date),
+                   obj("Band", bottom(0, 3, 66, 22),
                        image={"color": band, "shape": "rounded", "radius": 5, "raycast": False},
                        children=[label("Word", stretch(), "", 13, bold=True)]),
                    # Shown, with its image, on tomorrow's cell only.
-                   obj("Clock", top(0, 31, 24, 24), active=False,
+                   obj("Clock", top(0, 34, 30, 30), active=False,
                        image={"color": clock_badge, "shape": "circle", "enabled": False,
                               "raycast": False},
-                       text=text(ICON["clock"], 16, color=number, font="icons")),
+                       text=text(ICON["clock"], 20, color=number, font="icons")),
                ])
 
 
 def page_button(name, x, glyph, op, bind, icon_bind):
     """The previous- and next-year buttons; their script hands the press to the grid."""
-    b = icon_button(name, top(x, 14, 48, 48), glyph, op, bind=bind, icon_bind=icon_bind)
+    b = icon_button(name, top(x, 8, 64, 64), glyph, op, bind=bind, icon_bind=icon_bind)
     b["active"] = False
     b["scripts"] = ["YearButton"]
     return b
@@ -468,8 +471,10 @@ def page_button(name, x, glyph, op, bind, icon_bind):
 
 def calendar():
     grid_w = COLUMNS * CELL[0] + (COLUMNS - 1) * CELL_GAP
-    view_top, view_h, view_w = 70, 388, 500
-    grid = obj("Days", top(0, 0, grid_w, 0), scripts=["Spawner"],
+    panel_w, panel_h = 560, 560
+    view_top, view_h, view_w = 102, 376, grid_w
+    # The grid's top row leaves room for the first month's heading.
+    grid = obj("Days", top(0, MONTH_H + CELL_GAP, grid_w, 0), scripts=["Spawner"],
                grid={"cell": CELL, "spacing": [CELL_GAP, CELL_GAP], "columns": COLUMNS,
                      "fitHeight": True})
 
@@ -478,20 +483,24 @@ def calendar():
                    image={"color": color, "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), "", 18, bind=bind, bold=True)])
 
-    return obj("Calendar", center(0, 0, 520, 540), bind=["Calendar", "Spawner.table"],
+    initials = obj("Weekdays", top(0, 76, grid_w, 24), bind="Spawner.weekdays", children=[
+        label(f"D{i}", top(-grid_w / 2 + CELL[0] / 2 + i * (CELL[0] + CELL_GAP), 0, CELL[0], 24),
+              "", 16, bold=True) for i in range(COLUMNS)])
+    return obj("Calendar", center(0, 0, panel_w, panel_h), bind=["Calendar", "Spawner.table"],
                active=False, animator={"open": "fade-scale-in"}, children=[
         obj("Background", stretch(), image={"color": DARK_TILE, "shape": "rounded", "radius": 18},
             bind="Spawner.background"),
-        label("Book", top(-220, 18, 40, 40), ICON["book"], 24, bind="bookIm", font="icons"),
+        label("Book", top(-panel_w / 2 + 40, 20, 40, 40), ICON["book"], 24, bind="bookIm",
+              font="icons"),
+        initials,
         obj("Scroll", top(0, view_top, view_w, view_h), tag="Scroll", scroll=True,
             image={"color": [0, 0, 0, 0]}, children=[grid]),
         label("Year", top(0, 14, 160, 48), "", 30, bind=["bookText", "Spawner.calYear"],
               bold=True),
         page_button("PrevYear", -120, "left", "PrevWords", "Spawner.prev", "CalPrev"),
         page_button("NextYear", 120, "right", "NextWords", "Spawner.next", "CalNext"),
-        obj("Close", top(520 / 2 - 38, 18, 40, 40), button={"onClick": "CloseCalendar"},
-            image={"color": [110, 110, 110, 255], "shape": "circle"},
-            children=[label("Icon", stretch(), ICON["close"], 20, font="icons")]),
+        # Like every other panel's.
+        close_button("CloseCalendar", "Spawner.closeIcon", panel_w),
         obj("Progress", center(0, 0, 360, 22), tag="SliderWords", scale=[0, 0],
             image={"color": [0, 0, 0, 0], "raycast": False},
             slider={"value": 0, "min": 0, "max": 1, "fill": BUTTON_GREEN}),
@@ -509,7 +518,13 @@ def cell_templates():
                             [80, 80, 80, 255]),
         "NightCell": day_cell([58, 58, 58, 255], [46, 46, 46, 255], WHITE,
                               [200, 200, 200, 255]),
+        "MonthHeading": month_heading(),
     }
+
+
+def month_heading():
+    return label("Month", top(0, 0, COLUMNS * CELL[0] + (COLUMNS - 1) * CELL_GAP, MONTH_H), "",
+                 18, bold=True, align="left")
 
 
 def loading_cover(name="LoadingCover", bind="loadingScreen"):
@@ -663,6 +678,7 @@ def layout():
             "enDaily": "en_daily.txt", "enAll": "en_all.txt",
             "slovo": 1, "darkSprite": "toggle_on", "lightSprite": "toggle_off",
             "Spawner.dayTemplate": "DayCell", "Spawner.nightTemplate": "NightCell",
+            "Spawner.monthTemplate": "MonthHeading",
         },
         "root": root,
         "templates": cell_templates(),
