@@ -296,6 +296,11 @@ Object* Spawner::boundObject(std::string_view field) const {
     if (field == "calYear") return calYear;
     if (field == "prev") return prev;
     if (field == "next") return next;
+    if (field == "closeIcon") return closeIcon;
+    // The initials one by one: weekdays[0] is Monday's.
+    if (weekdays && field.size() == 11 && field.substr(0, 9) == "weekdays[" && field[10] == ']' &&
+        field[9] >= '0' && field[9] <= '6')
+        return weekdays->child(static_cast<std::size_t>(field[9] - '0'));
     return nullptr;
 }
 
