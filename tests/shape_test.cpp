@@ -288,7 +288,10 @@ TEST(ScreenShape, ANoticeToAnswerBlocksTheKeysUntilItIsAnswered) {
 // The real game in-process, so every shown object can be walked.
 struct Game : Rig {
     Game(Size s, bool czech, Size start) {
-        if (czech) store.setText("jazyk", "cz");
+        if (czech) {
+            store.setText("jazyk", "cz");
+            store.setInt("wordd457", 2);
+        }
         device.setSize(start.w ? start.w : s.w, start.w ? start.h : s.h);
         app.start(1);
         for (int i = 0; i < 60; ++i)
@@ -300,11 +303,13 @@ struct Game : Rig {
 TEST(ScreenShape, EveryShownObjectOfEveryPanelStaysOnScreen) {
     const char* opens[] = {"", "OpenHelp", "OpenMenu", "OpenStats", "OpenRate", "Share"};
     std::vector<std::pair<Size, Size>> shapes(std::begin(kResized), std::end(kResized));
-    for (Size s : {Size{320, 480}, Size{1080, 2400}, Size{1536, 2048}, Size{2400, 1080},
-                   Size{1000, 600}, Size{3200, 1440}})
+    for (Size s :
+         {Size{320, 480}, Size{1080, 2400}, Size{1536, 2048}, Size{2400, 1080}, Size{1000, 600},
+          Size{3200, 1440}, Size{915, 412}, Size{2402, 1082}, Size{1920, 1080}, Size{1600, 2560}})
         shapes.push_back({s, {0, 0}});
     for (auto [s, start] : shapes) {
         for (bool czech : {false, true}) {
+            // In Czech both notices of corrected days are up at the start.
             Game g(s, czech, start);
             for (const char* op : opens) {
                 SCOPED_TRACE(nameOf(s, start) + (czech ? " Czech " : " English ") + op);
@@ -317,6 +322,29 @@ TEST(ScreenShape, EveryShownObjectOfEveryPanelStaysOnScreen) {
                     g.app.call(close);
             }
         }
+    }
+}
+
+// A cell's date is readable at a phone's size: at least 12 dp, in a box that holds its two
+// lines ("29.12." over "2024") without shrinking them.
+TEST(ScreenShape, CalendarDatesAreReadableOnAPhone) {
+    for (const auto& [s, density] : {Device{{720, 1280}, 2}, Device{{1080, 2400}, 2.625},
+                                     Device{{2402, 1082}, 2.625}, Device{{915, 412}, 1}}) {
+        SCOPED_TRACE(nameOf(s, {0, 0}));
+        Game g(s, false, {0, 0});
+        g.app.call("OpenCalendar");
+        g.frames(180);
+        g.app.layout();
+        Object* date = nullptr;
+        g.app.screen()->forEach([&](Object& o) {
+            if (!date && o.name == "Date" && o.activeInHierarchy() && !o.text->value.empty())
+                date = &o;
+        });
+        ASSERT_TRUE(date);
+        const float px = date->text->size * date->unit;
+        EXPECT_GE(px / density, 12) << date->text->value;
+        EXPECT_GE(date->world.h, 2.2f * px) << "room for two lines";
+        EXPECT_GE(date->world.w, 3.3f * px) << "room for \"29.12.\"";
     }
 }
 

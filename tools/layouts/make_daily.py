@@ -435,7 +435,7 @@ def stat_panel():
 
 # The calendar's cells: the day number and date, a darker band holding the word of a finished
 # day, and the clock of tomorrow's locked cell. The grid colours them by the day's state.
-# The date, at 20 units, is 12 dp on a phone 360 dp wide; it takes two lines, "29.12." over
+# The date, at 21 units, is 12 dp on a phone 360 dp wide; it takes two lines, "29.12." over
 # "2024", as no seven cells of a week hold it on one at that size.
 CELL = [74, 100]
 CELL_GAP = 4
@@ -449,7 +449,7 @@ def day_cell(main, band, number, date):
                image={"color": main, "shape": "rounded", "radius": 8},
                button={"onClick": "GoToLevel"}, children=[
                    label("Number", top(0, 3, 68, 22), "", 16, color=number, bold=True),
-                   label("Date", top(0, 24, 70, 50), "", 20, color=date),
+                   label("Date", top(0, 22, 70, 52), "", 21, color=date),
                    obj("Band", bottom(0, 3, 66, 22),
                        image={"color": band, "shape": "rounded", "radius": 5, "raycast": False},
                        children=[label("Word", stretch(), "", 13, bold=True)]),
