@@ -191,7 +191,8 @@ def layout():
                      d.ads(),
                      d.obj("Backdrop", d.stretch(), bind="panelpanel", active=False,
                            image={"color": [0, 0, 0, 150]}),
-                     stat_panel(), help_panel(), d.store_notice(),
+                     d.above_banner(d.column("Panels", [stat_panel(), help_panel()])),
+                     d.store_notice(),
                  ])
     return {
         "controller": "Menu",
