@@ -29,6 +29,11 @@ int weekday(const DateTime& d) {
 bool darkTheme(SettingsStore& store) {
     return store.getInt(keys::dark, 0) == 1;
 }
+
+// The panel's own texts: the headings, the initials, the close button.
+Color inkOf(bool dark) {
+    return dark ? Color::bytes(255, 255, 255, 255) : Color::bytes(30, 30, 30, 255);
+}
 }  // namespace
 
 Spawner::Spawner(ScreenContext& ctx) : ctx_(ctx) {
@@ -113,7 +118,7 @@ void Spawner::followTheme() {
     if (cellsDark_ == (dark ? 1 : 0)) return;
     cellsDark_ = dark ? 1 : 0;
     setColor(background, dark ? Color::bytes(40, 40, 40, 255) : Color::bytes(255, 255, 255, 255));
-    const Color ink = dark ? Color::bytes(255, 255, 255, 255) : Color::bytes(30, 30, 30, 255);
+    const Color ink = inkOf(dark);
     setTextColor(closeIcon, ink);
     if (weekdays)
         for (auto& w : weekdays->children)
@@ -150,6 +155,7 @@ void Spawner::headMonth(Object& cell, DateTime date, int column) {
     const bool cz = language::playsCzech(ctx_.platform.store);
     setText(heading, std::string(cz ? kMonthsCz[date.month - 1] : kMonthsEn[date.month - 1]) + " " +
                          std::to_string(date.year));
+    setTextColor(heading, inkOf(darkTheme(ctx_.platform.store)));
     cell.gridBreak = heading->size.y + g.spacing.y;
 }
 

@@ -266,16 +266,17 @@ TEST(CalendarCell, CellsFollowTheThemeWhenItChanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Lines q = {"color cell[5].im", "color cell[4].im"};
+        Lines q = {"color cell[5].im", "color cell[4].im", "color cell[1].Month"};
         q.insert(q.end(), c.switchTheme.begin(), c.switchTheme.end());
-        q.insert(q.end(), {"wait 0.2", "color cell[5].im", "color cell[5].im2",
-                           "color cell[5].text", "color cell[4].im", "color cell[4].textslovo",
-                           "color cell[last].Clock", "color Spawner.closeIcon"});
+        q.insert(q.end(),
+                 {"wait 0.2", "color cell[5].im", "color cell[5].im2", "color cell[5].text",
+                  "color cell[4].im", "color cell[4].textslovo", "color cell[last].Clock",
+                  "color Spawner.closeIcon", "color cell[1].Month"});
         auto out = run(opened("2022-01-10 10:00:00", {"set-int dark 0", "set-int en_wordd4 1"}), q,
                        words("theme"));
-        EXPECT_EQ(out, (Lines{"226,230,236,255", "43,140,87,255", "58,58,58,255", "46,46,46,255",
-                              "255,255,255,255", "43,140,87,255", "255,255,255,255", "0,0,0,60",
-                              "255,255,255,255"}));
+        EXPECT_EQ(out, (Lines{"226,230,236,255", "43,140,87,255", "30,30,30,255", "58,58,58,255",
+                              "46,46,46,255", "255,255,255,255", "43,140,87,255", "255,255,255,255",
+                              "0,0,0,60", "255,255,255,255", "255,255,255,255"}));
     }
 }
 
