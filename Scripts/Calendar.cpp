@@ -1,5 +1,7 @@
 #include "Scripts/Calendar.h"
 
+#include <functional>
+
 #include "Scripts/Player.h"
 #include "state/Keys.h"
 #include "state/Palette.h"
@@ -86,6 +88,17 @@ Routine Calendar::Appear() {
     setTextColor(text, kInk);
     if (Object* date = object->child("Date")) setTextColor(date, kInk);
     if (finished) setText(textslovo, word);
+}
+
+void Calendar::takeLook(const Object& templ) {
+    // Part by part, by name: the cell has grown a heading and its own texts since it was made.
+    std::function<void(Object&, const Object&)> copy = [&](Object& o, const Object& t) {
+        if (o.image && t.image) setColor(&o, t.image->color);
+        if (o.text && t.text) setTextColor(&o, t.text->color);
+        for (auto& tc : t.children)
+            if (Object* oc = o.child(tc->name)) copy(*oc, *tc);
+    };
+    copy(*object, templ);
 }
 
 bool Calendar::call(std::string_view operation) {

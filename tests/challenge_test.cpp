@@ -273,9 +273,9 @@ TEST(Challenge, LayoutFitsEveryScreenShape) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{320, 480},   {480, 900},   {720, 1280},  {1080, 2400},
-                          {1440, 3200}, {1536, 2048}, {1600, 2560}, {2400, 1080},
-                          {1000, 600},  {3200, 1440}, {1280, 800},  {800, 1280}};
+    const Size sizes[] = {{320, 480},   {480, 900},   {720, 1280},  {1080, 2400}, {1440, 3200},
+                          {1536, 2048}, {1600, 2560}, {2400, 1080}, {1000, 600},  {3200, 1440},
+                          {1280, 800},  {800, 1280},  {915, 412},   {1920, 1080}};
     for (Size s : sizes) {
         for (const char* code : {"KÁMEN", "ABC"}) {
             SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " " + code);
@@ -319,10 +319,26 @@ TEST(Challenge, LayoutFitsEveryScreenShape) {
                 right = std::max(right, r.x + r.w);
                 lowest = std::min(lowest, std::min(r.w, r.h));
             }
-            EXPECT_LE(right - left, static_cast<float>(s.h) * 2 / 3);
-            // At least a fourteenth of the phone-shaped column, as on the daily screen.
-            const float column = std::min(static_cast<float>(s.w), static_cast<float>(s.h) * 2 / 3);
-            EXPECT_GE(lowest, column / 14) << lowest;
+            // Landscape: the keys stand beside the board, as on the daily screen, and are at
+            // least a fourteenth of the screen's height; else they keep a phone's column and
+            // are at least a fourteenth of it.
+            float boardRight = 0;
+            for (int i = 0; i < 5; ++i)
+                boardRight = std::max(
+                    boardRight, g.boundObject("panel1[" + std::to_string(i) + "]")->world.x +
+                                    g.boundObject("panel1[" + std::to_string(i) + "]")->world.w);
+            if (boardRight < left) {
+                EXPECT_GE(lowest, static_cast<float>(s.h) / 14) << lowest;
+            } else {
+                EXPECT_LE(right - left, static_cast<float>(s.h) * 2 / 3);
+                const float column =
+                    std::min(static_cast<float>(s.w), static_cast<float>(s.h) * 2 / 3);
+                EXPECT_GE(lowest, column / 14) << lowest;
+            }
+            // Wide shapes, from a desktop window to a landscape phone, lay them side by side.
+            if (s.w * 10 >= s.h * 17) {
+                EXPECT_LT(boardRight, left);
+            }
 
             if (std::string(code) == "KÁMEN") {
                 rig.row("ROBOT");

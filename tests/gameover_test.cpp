@@ -54,7 +54,8 @@ TEST(GameOver, WinOnTheFirstAndTheSixthRow) {
 }
 
 TEST(GameOver, LossKeepsTheBestStreakAndEndsTheCurrentOne) {
-    Lines c = base({"set-int maxScore 4", "set-int maxStreak 2", "set-text jazyk cz"});
+    Lines c = base({"set-int maxScore 4", "set-int maxStreak 2", "set-text jazyk cz",
+                    "set-int opravaUkryt 1"});
     for (const auto& w : wrong)
         guess(c, w);
     Lines q = stats;
@@ -140,7 +141,7 @@ TEST(GameOver, ADayBelongsToTheLanguageItWasPlayedIn) {
     Lines c = base();
     guess(c, "BOBBY");
     guess(c, "CRANE");
-    c.insert(c.end(), {"wait 2", "set-text jazyk cz", "load 1", "wait 1"});
+    c.insert(c.end(), {"wait 2", "set-text jazyk cz", "set-int opravaUkryt 1", "load 1", "wait 1"});
     Lines q = {"text word1[0]", "shown disKey", "store-int try", "store-int wordd1"};
     for (const auto& w : wrong)
         guess(q, w);

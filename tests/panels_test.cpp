@@ -111,7 +111,7 @@ TEST(Sharing, ResultTexts) {
          "Tilvex 1 [1/6]\n\n" + G + G + G + G + G + "\nGuess today's word\n"},
         {"row 2, dark, Czech",
          {"NACRE", "CRANE"},
-         {"set-int dark 1", "set-text jazyk cz"},
+         {"set-int dark 1", "set-text jazyk cz", "set-int opravaUkryt 1"},
          "Kvelmo č.1. [2/6]\n\n" + Y + Y + Y + Y + G + "\n" + G + G + G + G + G +
              "\n#Kvelmo #den1\nKvelmo\n" + link},
         {"row 6, light",

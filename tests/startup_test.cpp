@@ -233,7 +233,8 @@ TEST_P(StartWrites, FirstStartOpensHelpAndForcesDarkTheme) {
 }
 
 TEST_P(StartWrites, LaterStartKeepsThemeAndHelpClosed) {
-    auto out = start({"set-int firstStart 1", "set-int dark 0"},
+    // The notices of corrected days answered on an earlier start.
+    auto out = start({"set-int firstStart 1", "set-int dark 0", "set-int opravaUkryt 1"},
                      {"shown helpPanel", "shown GameOverPanelBack", "store-int dark", "press A",
                       "store-text word1"});
     ASSERT_EQ(out.size(), 4u);

@@ -565,11 +565,14 @@ std::vector<std::u32string> wrap(const paint::Font& f, int px, const std::u32str
             } else {
                 if (!line.empty()) lines.push_back(std::move(line));
                 line.clear();
-                // The word alone, cut into pieces that fit.
+                // The word alone, cut into pieces that fit: after a full stop or a hyphen
+                // where one fits ("29.12." over "2024"), else where it must.
                 while (word.size() > 1 && widthOf(f, px, word) > width) {
                     std::size_t n = 1;
                     while (n + 1 < word.size() && widthOf(f, px, word.substr(0, n + 1)) <= width)
                         ++n;
+                    const std::size_t mark = word.substr(0, n).find_last_of(U".-");
+                    if (mark != std::u32string::npos && mark > 0) n = mark + 1;
                     lines.push_back(word.substr(0, n));
                     word.erase(0, n);
                 }
