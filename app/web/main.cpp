@@ -205,6 +205,7 @@ class WebGame {
         }
         Screen* screen = app_.screen();
         if (!screen) return -1;
+        if (fitBannerRoom(*screen)) screen->dirty = true;
         const bool moving = painter_->animating(*screen);
         // The frame after an animation ends is drawn too, or its last step stays on screen.
         if (screen->dirty || moving || wasMoving_ || exposed_) {

@@ -15,6 +15,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/Screen.h"
 #include "platform/core/Json.h"
 #include "platform/web/Js.h"
 
@@ -650,6 +651,31 @@ std::string SiteFiles::readText(std::string_view name) const {
     auto text = read(path);
     if (!text) throw ResourceError("cannot read " + path.substr(1));
     return std::move(*text);
+}
+
+// ---- The banner's strip
+
+bool fitBannerRoom(Screen& screen) {
+    if (!screen.root) return false;
+    Object* room = nullptr;
+    float banner = 0;
+    bool notice = false;
+    for (const auto& child : screen.root->children) {
+        if (child->name == "AboveBanner") room = child.get();
+        if (child->name == "Ads")
+            for (const auto& b : child->children)
+                if (b->name == "Banner") banner = b->size.y;
+        if (child->name == "StoreNotice")
+            for (const auto& card : child->children)
+                notice = notice || card->activeInHierarchy();
+    }
+    if (!room) return false;
+    // The column's room is the root less the banner's height at the bottom.
+    const float strip = notice ? banner : 0;
+    if (room->size.y == -strip && room->position.y == strip / 2) return false;
+    room->size.y = -strip;
+    room->position.y = strip / 2;
+    return true;
 }
 
 }  // namespace kv

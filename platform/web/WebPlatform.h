@@ -196,4 +196,11 @@ class SiteFiles : public Resources {
     std::string dir_;
 };
 
+class Screen;
+
+// The strip the layouts keep along the bottom for a banner, which a page never shows, goes to
+// the game's column; while the store's notice is shown there the column gives it back, so the
+// notice covers no key. True when the column's room changed (the screen must be laid out).
+bool fitBannerRoom(Screen& screen);
+
 }  // namespace kv
