@@ -619,31 +619,19 @@ void WebNotifications::schedule(const LocalNotification&, std::string_view) {
 // ---- Files of the site
 
 bool SiteFiles::put(const std::string& path, const unsigned char* data, std::size_t size) {
-    // Folders first: the in-memory file system starts empty.
-    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-        ::mkdir(path.substr(0, at).c_str(), 0755);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(data, 1, size, out) == size;
-    return std::fclose(out) == 0 && written;
+    sitefs::files()[sitefs::normal(path)].assign(reinterpret_cast<const char*>(data), size);
+    return true;
 }
 
 std::optional<std::string> SiteFiles::read(const std::string& path) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return std::nullopt;
-    std::string text;
-    char buf[1 << 14];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
-        text.append(buf, n);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) return std::nullopt;
-    return text;
+    const auto& all = sitefs::files();
+    auto it = all.find(sitefs::normal(path));
+    if (it == all.end()) return std::nullopt;
+    return it->second;
 }
 
 bool SiteFiles::has(std::string_view name) const {
-    struct stat st {};
-    return ::stat((dir_ + "/" + std::string(name)).c_str(), &st) == 0;
+    return sitefs::files().count(sitefs::normal(dir_ + "/" + std::string(name))) > 0;
 }
 
 std::string SiteFiles::readText(std::string_view name) const {

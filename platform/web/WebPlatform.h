@@ -2,6 +2,8 @@
 // The web backend: the settings store in localStorage, the device as the browser describes it,
 // sharing through the Web Share API or the clipboard, and files of the site read ahead.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -178,6 +180,14 @@ class WebNotifications : public Notifications {
     Log& log_;
     bool said_ = false;
 };
+
+// The site's files the page put, by their path ("/layouts/daily.json"), which the C library's
+// open, stat and read find (SiteFs.cpp).
+namespace sitefs {
+std::map<std::string, std::string, std::less<>>& files();
+// "/a//b/./c" as "/a/b/c".
+std::string normal(std::string_view path);
+}  // namespace sitefs
 
 // Files of the site under one folder of the in-memory file system: the page fetches them and
 // puts them there. The game reads none before it is there (a screen waits for its files), so
