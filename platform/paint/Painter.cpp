@@ -1044,13 +1044,17 @@ bool unshared(const Op* a, int n, const Op* b, int m, int most, std::vector<char
     const int limit = std::min(n + m, most), off = limit + 1;
     std::vector<int> v(static_cast<std::size_t>(2 * limit + 3), 0);
     std::vector<std::vector<int>> trace;
+    // Steps alike along many diagonals (a page of calendar cells) cost a comparison each:
+    // past a few passes over both lists, drawing is the cheaper answer.
+    long budget = 8L * (n + m) + 4096;
     for (int d = 0; d <= limit; ++d) {
         trace.push_back(v);
         for (int k = -d; k <= d; k += 2) {
             const bool down = k == -d || (k != d && v[off + k - 1] < v[off + k + 1]);
             int x = down ? v[off + k + 1] : v[off + k - 1] + 1, y = x - k;
             while (x < n && y < m && a[x] == b[y])
-                ++x, ++y;
+                ++x, ++y, --budget;
+            if (--budget < 0) return false;
             v[off + k] = x;
             if (x < n || y < m) continue;
             goneA.assign(static_cast<std::size_t>(n), 0);
