@@ -279,3 +279,27 @@ test('the game takes the banner\'s strip, and leaves it to the store\'s notice',
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// What a screen sets every frame is there in its first: the daily screen's label and countdown.
+test('the daily screen\'s first frame has its day label and countdown', async () => {
+  const { context, page, errors } = await phone(browser, { serviceWorkers: 'block' });
+  await page.addInitScript(() => {
+    window.kvFirstDaily = null;
+    let present = null;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      set(m) {
+        present = m.kvPresent;
+        m.kvPresent = (...a) => {
+          if (window.kvFirstDaily === null && m._kv_screen() === 1) window.kvFirstDaily = window.kvelmo.run('text textDay');
+          return present(...a);
+        };
+        Object.defineProperty(window, 'Module', { value: m, writable: true, configurable: true });
+      },
+    });
+  });
+  await start(page);
+  assert.match(await page.evaluate(() => window.kvFirstDaily), /^Slovo č\.\d+\\ndalší za: \d\d:\d\d:\d\d\n$/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
