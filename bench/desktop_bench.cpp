@@ -127,6 +127,28 @@ void EnterFrame(benchmark::State& state) {
 }
 BENCHMARK(EnterFrame)->Args({kW, kH})->Args({1080, 2400})->Unit(benchmark::kMillisecond);
 
+// A second passes on a still board: the countdown's glyphs change, nothing else. What an idle
+// window or page spends each second.
+void CountdownSecond(benchmark::State& state) {
+    Board b(state);
+    b.rig.app.call("CloseHelp");
+    b.rig.frames(60);
+    b.draw();
+    b.painter.takeDamage();
+    double drawn = 0;
+    int n = 0;
+    for (auto _ : state) {
+        b.rig.app.frame(1.0);
+        b.rig.app.layout();
+        b.painter.paint(b.screen(), b.w, b.h);
+        for (const auto& r : b.painter.takeDamage())
+            drawn += static_cast<double>(r.width()) * r.height();
+        ++n;
+    }
+    state.counters["drawn"] = drawn / std::max(1, n) / (static_cast<double>(b.w) * b.h);
+}
+BENCHMARK(CountdownSecond)->Args({kW, kH})->Args({1080, 2400})->Unit(benchmark::kMillisecond);
+
 // Nothing changed since the last frame: the steps are recorded, no pixel is drawn.
 void PaintFrame(benchmark::State& state) {
     Board b(state);
