@@ -1,7 +1,5 @@
 #include "platform/web/WebPlatform.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>

@@ -189,7 +189,7 @@ std::map<std::string, std::string, std::less<>>& files();
 std::string normal(std::string_view path);
 }  // namespace sitefs
 
-// Files of the site under one folder of the in-memory file system: the page fetches them and
+// Files of the site under one folder of those the page put (sitefs): the page fetches them and
 // puts them there. The game reads none before it is there (a screen waits for its files), so
 // reading one that is missing is an error.
 class SiteFiles : public Resources {
@@ -199,7 +199,7 @@ class SiteFiles : public Resources {
     bool has(std::string_view name) const;
     // The page put a file there.
     static bool put(const std::string& path, const unsigned char* data, std::size_t size);
-    // A file of the in-memory file system whole; nullopt when it cannot be read.
+    // A file the page put, whole; nullopt when there is none.
     static std::optional<std::string> read(const std::string& path);
 
   private:
