@@ -1,5 +1,7 @@
 // The day label, the countdown to the next word, and the back key.
 #include "Scripts/Player.h"
+
+#include <algorithm>
 #include "state/Format.h"
 #include "state/Keys.h"
 #include "state/Screens.h"
@@ -47,7 +49,9 @@ void Player::Update() {
     }
     showDayLimits();
     timer -= ctx_.scheduler.deltaTime();
-    cas = format::countdown(timer);
+    // A frame that took no time (the one before a screen's first picture) would read a whole
+    // day as 00:00:00; every real frame has taken some off already.
+    cas = format::countdown(std::min(timer, 86399.0));
     if (timer >= 0) {
         showDayLabel();
     } else {

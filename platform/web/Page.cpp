@@ -193,6 +193,7 @@ class WebGame {
             followCode();
         }
         if (!app_.screen()) return -1;
+        if (fitBannerRoom(*app_.screen())) app_.screen()->dirty = true;
         // Only what changed goes to the canvas; a new size repaints it whole.
         const std::vector<PixelRect> changed = front_.draw();
         const paint::Image& f = front_.painter()->frame();

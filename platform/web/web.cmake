@@ -48,7 +48,9 @@ set(KV_LINK
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall
-  -sEXIT_RUNTIME=0)
+  -sEXIT_RUNTIME=0
+  # No file system in the loader: the site's files are in memory (SiteFs.cpp).
+  -sFILESYSTEM=0)
 target_link_options(kvelmo PRIVATE ${KV_LINK})
 # The module is linked beside the site: the site has it under a name with its hash.
 set(KV_MODULE ${CMAKE_BINARY_DIR}/module)

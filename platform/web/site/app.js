@@ -195,8 +195,12 @@
     }).concat([tabReady])).then(function (files) { return files.slice(0, FILES.first.length); });
   }
   var booting = boot();
-  // The start screen's words in the language it will show them in.
-  if (!czechLikely()) first.innerHTML = 'TILVEX<span>Loading dictionary</span>';
+  // The start screen's words in the language it will show them in, whichever page this is.
+  first.innerHTML = czechLikely() ? 'KVELMO<span>Slovník se načítá</span>' : 'TILVEX<span>Loading dictionary</span>';
+  // The start screen is drawn in the first dark shade: a player of another colour keeps the
+  // page's words, in their colour, until the game is in it too.
+  var themeColour = document.querySelector('meta[name=theme-color]'), shownColour = '';
+  var ownColour = themeColour.content !== '#323f4b';
 
   function put(path, bytes) {
     var p = Module._malloc(bytes.length || 1);
@@ -281,10 +285,19 @@
     var view = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, width * height * 4);
     context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
     stats.frames++;
-    if (stats.firstFrameAt === null) {
+    if (stats.firstFrameAt === null && !(ownColour && Module._kv_screen() === 3)) {
       stats.firstFrameAt = performance.now();
       canvas.style.visibility = 'visible';
       first.hidden = true;
+    }
+    // The browser's bar and the page around the canvas take the game's background.
+    if (stats.firstFrameAt !== null) {
+      var colour = '#' + (0x1000000 + (view[0] << 16) + (view[1] << 8) + view[2]).toString(16).slice(1);
+      if (colour !== shownColour) {
+        shownColour = colour;
+        themeColour.content = colour;
+        document.documentElement.style.background = colour;
+      }
     }
     if (stats.playableAt === null && Module._kv_screen() === 1) stats.playableAt = performance.now();
   }
