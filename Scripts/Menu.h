@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "state/WordList.h"
+#include "ui/Context.h"
 
 namespace kv {
 

@@ -9,10 +9,10 @@
 
 #include "Scripts/KeyMarks.h"
 #include "Scripts/KeyTaker.h"
-#include "platform/Platform.h"
 #include "state/Palette.h"
 #include "state/Scoring.h"
 #include "state/WordList.h"
+#include "ui/Context.h"
 
 namespace kv {
 

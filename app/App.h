@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Layout.h"
-#include "platform/Platform.h"
+#include "ui/Context.h"
+#include "ui/Layout.h"
 
 namespace kv {
 

@@ -12,8 +12,8 @@
 
 #include "app/App.h"
 #include "app/Gesture.h"
-#include "platform/Screen.h"
 #include "platform/paint/Painter.h"
+#include "ui/Screen.h"
 
 namespace kv {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The one table of the colours that show marks, and of the keys and letters drawn on them
 // (state/Palette.inc).
-#include "platform/Color.h"
 #include "state/Scoring.h"
+#include "ui/Color.h"
 
 namespace kv::palette {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/Rig.h"
-#include "platform/Layout.h"
 #include "state/Utf8.h"
 #include "tests/Drive.h"
 #include "tests/OnScreen.h"
+#include "ui/Layout.h"
 
 namespace kv {
 namespace {

@@ -1,7 +1,7 @@
 // Timed calls by name and routines that wait, on virtual time.
 #include <gtest/gtest.h>
 
-#include "platform/Timing.h"
+#include "ui/Timing.h"
 
 namespace kv {
 namespace {

@@ -13,9 +13,9 @@
 #include <set>
 #include <utility>
 
-#include "platform/Screen.h"
 #include "platform/core/Json.h"
 #include "platform/web/Js.h"
+#include "ui/Screen.h"
 
 namespace kv {
 
@@ -641,27 +641,41 @@ std::string SiteFiles::readText(std::string_view name) const {
 
 // ---- The banner's strip
 
+namespace {
+
+// The rooms above the banner (the game's column, the panels', the notice's) and whether the
+// store's notice card is up, wherever the layout nests them.
+void findRooms(Object& o, std::vector<Object*>& rooms, bool inNotice, bool& notice) {
+    if (o.name == "AboveBanner") rooms.push_back(&o);
+    if (o.name == "StoreNotice") inNotice = true;
+    if (inNotice && o.name == "Card" && o.activeInHierarchy()) notice = true;
+    for (const auto& child : o.children)
+        findRooms(*child, rooms, inNotice, notice);
+}
+
+}  // namespace
+
 bool fitBannerRoom(Screen& screen) {
     if (!screen.root) return false;
-    Object* room = nullptr;
+    std::vector<Object*> rooms;
     float banner = 0;
     bool notice = false;
     for (const auto& child : screen.root->children) {
-        if (child->name == "AboveBanner") room = child.get();
         if (child->name == "Ads")
             for (const auto& b : child->children)
                 if (b->name == "Banner") banner = b->size.y;
-        if (child->name == "StoreNotice")
-            for (const auto& card : child->children)
-                notice = notice || card->activeInHierarchy();
+        findRooms(*child, rooms, false, notice);
     }
-    if (!room) return false;
-    // The column's room is the root less the banner's height at the bottom.
+    // Each room is the root less the banner's height at the bottom while the notice is there.
     const float strip = notice ? banner : 0;
-    if (room->size.y == -strip && room->position.y == strip / 2) return false;
-    room->size.y = -strip;
-    room->position.y = strip / 2;
-    return true;
+    bool changed = false;
+    for (Object* room : rooms) {
+        if (room->size.y == -strip && room->position.y == strip / 2) continue;
+        room->size.y = -strip;
+        room->position.y = strip / 2;
+        changed = true;
+    }
+    return changed;
 }
 
 }  // namespace kv

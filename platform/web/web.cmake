@@ -22,7 +22,7 @@ set(SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB ${CMAKE_SOURCE_DIR}/platform/web)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS Scripts/*.cpp Scripts/Ad/*.cpp state/*.cpp)
-file(GLOB CORE_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp)
+file(GLOB CORE_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp ui/*.cpp)
 file(GLOB PAINT_SOURCES CONFIGURE_DEPENDS platform/paint/*.cpp)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Color.h"
+#include "ui/Color.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "platform/Timing.h"
+#include "ui/Timing.h"
 
 #include <algorithm>
 

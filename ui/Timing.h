@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/coro.h"
+#include "ui/coro.h"
 
 namespace kv {
 

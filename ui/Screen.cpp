@@ -1,4 +1,4 @@
-#include "platform/Screen.h"
+#include "ui/Screen.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "platform/Layout.h"
+#include "ui/Layout.h"
 
 #include "platform/core/FileResources.h"
 #include "platform/core/Json.h"

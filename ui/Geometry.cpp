@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "ui/Screen.h"
 
 namespace kv {
 
