@@ -27,7 +27,7 @@ const char* const kThemed[] = {
     "bookText",       "loadingText",  "RateIm",        "StarIm1",        "StarIm2",
     "StarIm3",        "StarIm4",      "StarIm5",       "StartText1",     "StartText2",
     "StarExit",       "kontrast",     "InviteText",    "InviteIm",       "CalNext",
-    "CalPrev"};
+    "CalPrev",        "hardText",     "hardButton"};
 
 // Texts and faces of our own panels: the theme colours them (see PlayerTheme.cpp), and the
 // look tests find them by these names.
@@ -126,6 +126,7 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     for (int v = 1; v <= 3; ++v)
         publish("DarkCol" + std::to_string(v), [this, v] { DarkCol(v); });
     publish("Barvoslepost", [this] { Barvoslepost(); });
+    publish("HardMode", [this] { HardMode(); });
     publish("ResetTail", [this] { ResetTail(); });
     publish("CalcAspect", [this] { CalcAspect(); });
     publish("OpenHelp", [this] { OpenHelp(); });

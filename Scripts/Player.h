@@ -97,6 +97,17 @@ class Player : public Controller, public KeyTaker {
     // The result text of the day on screen, as ShareGame sends it.
     std::string resultText();
 
+    // Hard mode (PlayerHard.cpp): the menu's switch, and the refusal of a guess that breaks
+    // a revealed hint, as text for the notice.
+    void HardMode();
+    void showHardSwitch();
+    bool hardDay() const;
+    std::optional<std::string> hardRefusal(int row, const std::string& guess);
+    // The notice over the day label; "" for the not-in-list text.
+    void refusalNotice(const std::string& text);
+    // Keeps the date a day is finished on, for moving progress between devices.
+    void noteFinished();
+
     // Language and leaving the screen.
     void SetCZ();
     void SetEN();

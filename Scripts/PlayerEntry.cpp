@@ -20,12 +20,17 @@ void Player::SetLetter(const std::string& key) {
             store().setText(rowKey, row);
             break;
         case entry::Press::Enter:
-            if (englishGuessesHash.count(row)) {
+            if (const auto broken =
+                    englishGuessesHash.count(row) ? hardRefusal(r, row) : std::nullopt) {
+                refusalNotice(*broken);
+                BadWord(panel[at]);
+            } else if (englishGuessesHash.count(row)) {
                 log().info("Je ve slovníku");
                 store().setInt(keys::tryRow, r + 1);
                 store().setText(dayRowKey(r), row);
                 SubmitWordle(store().getInt(keys::tryRow, 1), store().getText(keys::wordle, ""));
             } else {
+                refusalNotice("");
                 BadWord(panel[at]);
             }
             break;

@@ -39,6 +39,9 @@ void Player::GameOver(bool win) {
         setText(loseText, win ? "Super, jen tak dál!" : "Nevadí, vyjde to příště.");
     else
         setText(loseText, win ? "Great, keep it up!" : "Never mind, it'll come out next time.");
+    if (win && hardDay())
+        setText(loseText, czech() ? "Super, a v těžkém režimu!" : "Great, and in hard mode!");
+    if (s.getInt(dayResultKey(), 0) == 0) noteFinished();
     s.setInt(dayResultKey(), win ? 1 : 2);
     ctx_.scheduler.cancelInvoke("ShowGameOver");
     ctx_.scheduler.invoke("ShowGameOver", 1.3);

@@ -19,8 +19,10 @@ std::string Player::resultText() {
         gameOver
             ? std::to_string(std::clamp(counters::minusOne(store().getInt(keys::tryRow, 0)), 1, 6))
             : "X";
-    std::string text =
-        cz ? "Kvelmo č." + n + ". [" + tries + "/6]" : "Tilvex " + n + " [" + tries + "/6]";
+    // As other daily games mark it: the win kept every hint.
+    const std::string mark = gameOver && hardDay() ? "*" : "";
+    std::string text = cz ? "Kvelmo č." + n + ". [" + tries + "/6" + mark + "]"
+                          : "Tilvex " + n + " [" + tries + "/6" + mark + "]";
     text += "\n\n";
     for (std::size_t r = 0; r < 6; ++r) {
         for (Object* tile : panel[r]) {

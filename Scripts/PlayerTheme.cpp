@@ -54,7 +54,8 @@ const std::vector<Themed>& themeTable() {
 const std::vector<Themed>& ownTable() {
     static const std::vector<Themed> table = {
         {{"helpTitle", "helpExamples", "privacyText", "introText", "distributionText", "menuTitle",
-          "menuArrow", "menuArrow2", "menuTextChallenge", "bgText", "VaskaFixText", "SypkaFixText"},
+          "menuArrow", "menuArrow2", "menuTextChallenge", "bgText", "VaskaFixText", "SypkaFixText",
+          "hardText", "progressText", "progressArrow"},
          kWhite,
          kBlack},
         {{"VaskaFixIm", "SypkaFixIm"}, Color::bytes(40, 40, 40, 255), kWhite},

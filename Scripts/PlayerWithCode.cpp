@@ -4,6 +4,7 @@
 
 #include "Scripts/Player.h"
 #include "Scripts/RowEntry.h"
+#include "state/HardMode.h"
 #include "state/Keys.h"
 #include "state/Screens.h"
 #include "state/Utf8.h"
@@ -81,7 +82,12 @@ void PlayerWithCode::SetLetter(const std::string& key) {
     const auto row = static_cast<std::size_t>(r - 1);
     std::string& typed = wordShare[row];
     if (entry::press(typed, key, {word[row], panel[row], buttonEnter}) == entry::Press::Enter) {
-        if (englishGuessesHash.count(typed)) {
+        // Hard mode holds the challenge to the rows before, as it does the day.
+        const bool keepsHints =
+            store().getInt(keys::hardMode, 0) != 1 ||
+            !hard::firstBroken(
+                hard::revealed(answer(), {wordShare.begin(), wordShare.begin() + r - 1}), typed);
+        if (englishGuessesHash.count(typed) && keepsHints) {
             log().info("Je ve slovníku ");
             tryShare = r + 1;
             if (r == 6) setInteractable(buttonEnter, true);

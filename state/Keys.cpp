@@ -18,6 +18,15 @@ std::string dayRow(int n, int day, bool czech) {
 std::string dayResult(int day, bool czech) {
     return perDay(czech, "wordd", day);
 }
+std::string dayHard(int day, bool czech) {
+    return perDay(czech, "hardd", day);
+}
+std::string dayDone(int day, bool czech) {
+    return perDay(czech, "doned", day);
+}
+std::string dayTries(int day, bool czech) {
+    return perDay(czech, "triesd", day);
+}
 std::string score(int n) {
     return "score" + std::to_string(n);
 }

@@ -39,6 +39,8 @@ inline constexpr std::string_view oldYes = "OldYes";
 inline constexpr std::string_view shareCode = "shareCode";
 inline constexpr std::string_view shareCodeCrypted = "shareCodeCrypted";
 inline constexpr std::string_view wordleShare = "wordleShare";
+// int 1: hard mode chosen in the menu. A day takes it at its first guess (see dayHard).
+inline constexpr std::string_view hardMode = "hardMode";
 
 // "word1" .. "word6": the working row N of the screen (no day number).
 std::string workingRow(int n);
@@ -50,6 +52,13 @@ inline constexpr std::string_view englishDayPrefix = "en_";
 std::string dayRow(int n, int day, bool czech);
 // "wordd" + day: the day's result, 0 none, 1 won, 2 lost.
 std::string dayResult(int day, bool czech);
+// "hardd" + day: int 1 when the day was started in hard mode.
+std::string dayHard(int day, bool czech);
+// "doned" + day: int, the day number of the date the day was finished on (days finished
+// before it was kept have none).
+std::string dayDone(int day, bool czech);
+// "triesd" + day: int, the tries of a won day taken from another device without its rows.
+std::string dayTries(int day, bool czech);
 // "score1" .. "score6": wins found with guess N.
 std::string score(int n);
 

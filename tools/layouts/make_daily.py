@@ -356,10 +356,10 @@ def menu_panel():
     left, right, row_w = -200, 200, 400
 
     def row_label(name, y, bind, value="", size=22):
-        return label(name, top(left + 145, y, 290, 52), value, size, bind=bind, align="left")
+        return label(name, top(left + 145, y, 290, 48), value, size, bind=bind, align="left")
 
     def switch(name, y, bind, op, sprite):
-        return obj(name, top(right - 40, y + 4, 80, 44), bind=bind, button={"onClick": op},
+        return obj(name, top(right - 40, y + 2, 80, 44), bind=bind, button={"onClick": op},
                    image={"color": palette.CORRECT, "sprite": sprite, "shape": "rounded",
                           "radius": 22})
 
@@ -376,38 +376,42 @@ def menu_panel():
                    children=[label("T", stretch(), "", 17, bind=bind)])
 
     # The game colours the button of the language in play (see Player::applyLanguageLook).
-    def language(name, x, op, bind, value):
-        return obj(name, top(x, 394, 190, 52), bind=f"{name.lower()}Button",
+    def language(name, x, y, op, bind, value):
+        return obj(name, top(x, y, 190, 52), bind=f"{name.lower()}Button",
                    button={"onClick": op},
                    image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), value, 20, bind=bind, bold=True)])
 
     def arrow_row(name, y, op, bind, arrow_bind):
-        return obj(name, top(0, y, row_w, 52), button={"onClick": op},
+        return obj(name, top(0, y, row_w, 48), button={"onClick": op},
                    image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 10}, children=[
-                       label("T", center(-55, 0, 290, 52), "", 22, bind=bind, align="left"),
-                       label("Arrow", center(right - 20, 0, 40, 52), ICON["right"], 20,
+                       label("T", center(-55, 0, 290, 48), "", 22, bind=bind, align="left"),
+                       label("Arrow", center(right - 20, 0, 40, 48), ICON["right"], 20,
                              bind=arrow_bind, font="icons")])
 
-    dark_box = obj("DarkVariants", top(0, 320, row_w, 52), bind="darkBox", children=[
-        label("Label", center(left + 100, 0, 200, 52), "", 22, bind="bgText", align="left"),
+    dark_box = obj("DarkVariants", top(0, 266, row_w, 48), bind="darkBox", children=[
+        label("Label", center(left + 100, 0, 200, 48), "", 22, bind="bgText", align="left"),
     ] + [swatch(v, c) for v, c in ((1, [50, 63, 75, 255]), (2, [81, 60, 87, 255]),
                                    (3, [53, 84, 78, 255]))])
     return panel("MenuPanel", "menuPanel", 460, 540, [
         close_button("CloseMenu", "MenuExit", 460),
         label("Title", top(0, 20, 300, 40), "", 26, bind="menuTitle", bold=True),
-        arrow_row("HelpRow", 76, "OpenHelp", "menuTextHelp", "menuArrow"),
+        arrow_row("HelpRow", 66, "OpenHelp", "menuTextHelp", "menuArrow"),
         # The way to the menu screen, where friends challenge each other.
-        arrow_row("ChallengeRow", 132, "GoToMenu", "menuTextChallenge", "menuArrow2"),
-        row_label("DarkLabel", 192, "menuTextDark"),
-        switch("DarkSwitch", 192, "darkButton", "DarkMode", "toggle_on"),
-        row_label("ContrastLabel", 256, "kontrast"),
-        switch("ContrastSwitch", 256, "contrasButton", "Barvoslepost", "toggle_off"),
+        arrow_row("ChallengeRow", 116, "GoToMenu", "menuTextChallenge", "menuArrow2"),
+        row_label("DarkLabel", 166, "menuTextDark"),
+        switch("DarkSwitch", 166, "darkButton", "DarkMode", "toggle_on"),
+        row_label("ContrastLabel", 216, "kontrast"),
+        switch("ContrastSwitch", 216, "contrasButton", "Barvoslepost", "toggle_off"),
         dark_box,
-        language("Czech", -100, "SetCZ", "czechText", "ČEŠTINA"),
-        language("English", 100, "SetEN", "englishText", "ENGLISH"),
-        link("Privacy", -100, 470, "OpenPrivacy", "privacyText"),
-        link("Intro", 100, 470, "GdprOff", "introText"),
+        # Ours: a day started with it on keeps every revealed hint.
+        row_label("HardLabel", 316, "hardText"),
+        switch("HardSwitch", 316, "hardButton", "HardMode", "toggle_off"),
+        # PROGRESS arrow_row("ProgressRow", 366, "OpenProgress", "progressText", "progressArrow"),
+        language("Czech", -100, 424, "SetCZ", "czechText", "ČEŠTINA"),
+        language("English", 100, 424, "SetEN", "englishText", "ENGLISH"),
+        link("Privacy", -100, 484, "OpenPrivacy", "privacyText"),
+        link("Intro", 100, 484, "GdprOff", "introText"),
     ], image_bind="MenuIm")
 
 
