@@ -14,20 +14,47 @@ namespace kv {
 namespace {
 
 // Elements coloured by the theme that nothing else binds by name.
-const char* const kThemed[] = {
-    "tilePanel",      "tilePanel2",   "gameOverImage", "gameOverText01", "gameOverText02",
-    "statPanelImage", "text1",        "text2",         "text3",          "text4",
-    "text5",          "text6",        "stat1",         "stat2",          "stat3",
-    "stat4",          "stat5",        "stat6",         "stat7",          "stat8",
-    "stat9",          "stat10",       "played",        "winPercent",     "currentStreak",
-    "MaxStreak",      "statLogo",     "statExit",      "overExit",       "trans",
-    "statIm",         "settingIm",    "MenuExit",      "MenuIm",         "MenuHelp",
-    "menuTextHelp",   "menuTextDark", "CalIcon",       "scrollIm",       "scrollText",
-    "scrollExit",     "nextIm",       "beforeIm",      "shareIm",        "bookIm",
-    "bookText",       "loadingText",  "RateIm",        "StarIm1",        "StarIm2",
-    "StarIm3",        "StarIm4",      "StarIm5",       "StartText1",     "StartText2",
-    "StarExit",       "kontrast",     "InviteText",    "InviteIm",       "CalNext",
-    "CalPrev",        "hardText",     "hardButton"};
+const char* const kThemed[] = {"tilePanel",      "tilePanel2",
+                               "gameOverImage",  "gameOverText01",
+                               "gameOverText02", "statPanelImage",
+                               "text1",          "text2",
+                               "text3",          "text4",
+                               "text5",          "text6",
+                               "stat1",          "stat2",
+                               "stat3",          "stat4",
+                               "stat5",          "stat6",
+                               "stat7",          "stat8",
+                               "stat9",          "stat10",
+                               "played",         "winPercent",
+                               "currentStreak",  "MaxStreak",
+                               "statLogo",       "statExit",
+                               "overExit",       "trans",
+                               "statIm",         "settingIm",
+                               "MenuExit",       "MenuIm",
+                               "MenuHelp",       "menuTextHelp",
+                               "menuTextDark",   "CalIcon",
+                               "scrollIm",       "scrollText",
+                               "scrollExit",     "nextIm",
+                               "beforeIm",       "shareIm",
+                               "bookIm",         "bookText",
+                               "loadingText",    "RateIm",
+                               "StarIm1",        "StarIm2",
+                               "StarIm3",        "StarIm4",
+                               "StarIm5",        "StartText1",
+                               "StartText2",     "StarExit",
+                               "kontrast",       "InviteText",
+                               "InviteIm",       "CalNext",
+                               "CalPrev",        "hardText",
+                               "hardButton",     "progressText",
+                               "progressArrow",  "progressPanel",
+                               "progressIm",     "progressExit",
+                               "progressTitle",  "progressInfo",
+                               "progressCode",   "progressQr",
+                               "progressCopy",   "progressCopyText",
+                               "progressLink",   "progressLinkText",
+                               "progressPaste",  "progressPasteText",
+                               "progressTake",   "progressTakeText",
+                               "progressKeep",   "progressKeepText"};
 
 // Texts and faces of our own panels: the theme colours them (see PlayerTheme.cpp), and the
 // look tests find them by these names.
@@ -127,6 +154,14 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         publish("DarkCol" + std::to_string(v), [this, v] { DarkCol(v); });
     publish("Barvoslepost", [this] { Barvoslepost(); });
     publish("HardMode", [this] { HardMode(); });
+    publish("OpenProgress", [this] { OpenProgress(); });
+    publish("CloseProgress", [this] { CloseProgress(); });
+    publish("CopyProgressCode", [this] { CopyProgressCode(); });
+    publish("CopyProgressLink", [this] { CopyProgressLink(); });
+    publish("PasteProgress", [this] { PasteProgress(); });
+    publish("ProgressFromLink", [this] { ProgressFromLink(); });
+    publish("TakeProgress", [this] { TakeProgress(); });
+    publish("KeepProgress", [this] { KeepProgress(); });
     publish("ResetTail", [this] { ResetTail(); });
     publish("CalcAspect", [this] { CalcAspect(); });
     publish("OpenHelp", [this] { OpenHelp(); });

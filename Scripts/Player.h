@@ -100,13 +100,25 @@ class Player : public Controller, public KeyTaker {
     // Hard mode (PlayerHard.cpp): the menu's switch, and the refusal of a guess that breaks
     // a revealed hint, as text for the notice.
     void HardMode();
-    void showHardSwitch();
+    // The menu's rows of ours: their texts, and the switch as stored.
+    void showOwnMenuRows();
     bool hardDay() const;
     std::optional<std::string> hardRefusal(int row, const std::string& guess);
     // The notice over the day label; "" for the not-in-list text.
     void refusalNotice(const std::string& text);
     // Keeps the date a day is finished on, for moving progress between devices.
     void noteFinished();
+
+    // Moving progress to another device (PlayerProgress.cpp).
+    void OpenProgress();
+    void CloseProgress();
+    void CopyProgressCode();
+    void CopyProgressLink();
+    void PasteProgress();
+    // The code of the page's address, left under keys::progressIn.
+    void ProgressFromLink();
+    void TakeProgress();
+    void KeepProgress();
 
     // Language and leaving the screen.
     void SetCZ();
@@ -207,6 +219,10 @@ class Player : public Controller, public KeyTaker {
     void paintBoard(const Color& c);
     void themeElements(bool darkTheme);
     void repair(std::string_view flag, int day, bool takeBackLoss);
+
+    // Progress: the code offered to this device, and asking about one.
+    std::string offeredProgress_;
+    void askProgress(const std::string& code);
 
     ScreenContext& ctx_;
     bool helpAfterConsent_ = false;  // the first start's help waits for the consent card

@@ -8,12 +8,13 @@ namespace kv {
 
 void Player::HardMode() {
     store().setInt(keys::hardMode, store().getInt(keys::hardMode, 0) == 1 ? 0 : 1);
-    showHardSwitch();
+    showOwnMenuRows();
 }
 
-void Player::showHardSwitch() {
+void Player::showOwnMenuRows() {
     const bool cz = czech();
     setText(field("hardText"), cz ? "Těžký režim" : "Hard mode");
+    setText(field("progressText"), cz ? "Přenést postup" : "Move my progress");
     setSprite(field("hardButton"),
               store().getInt(keys::hardMode, 0) == 1 ? darkSprite : lightSprite);
 }

@@ -33,7 +33,7 @@ void Player::OpenMenu() {
     setShown(menuPanel, true);
     setShown(GameOverPanelBack, true);
     menuPanel->fire("open");
-    showHardSwitch();
+    showOwnMenuRows();
     if (isShown(statPanel)) setShown(statPanel, false);
     if (isShown(calendar)) setShown(calendar, false);
 }

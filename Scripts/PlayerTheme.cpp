@@ -55,9 +55,11 @@ const std::vector<Themed>& ownTable() {
     static const std::vector<Themed> table = {
         {{"helpTitle", "helpExamples", "privacyText", "introText", "distributionText", "menuTitle",
           "menuArrow", "menuArrow2", "menuTextChallenge", "bgText", "VaskaFixText", "SypkaFixText",
-          "hardText", "progressText", "progressArrow"},
+          "hardText", "progressText", "progressArrow", "progressTitle", "progressInfo",
+          "progressCode", "progressExit"},
          kWhite,
          kBlack},
+        {{"progressIm"}, Color::bytes(40, 40, 40, 255), kWhite},
         {{"VaskaFixIm", "SypkaFixIm"}, Color::bytes(40, 40, 40, 255), kWhite},
         {{"inviteBtn"}, Color::bytes(80, 80, 80, 255), Color::bytes(220, 222, 220, 255)},
     };

@@ -11,6 +11,8 @@ inline constexpr std::string_view storeShortLink = "https://kvelmo.app/g";
 inline constexpr std::string_view storeListingUrl =
     "https://play.google.com/store/apps/details?id=app.kvelmo.tilvex";
 inline constexpr std::string_view privacyPolicyUrl = "https://kvelmo.app/privacy";
+// The web game, which a progress link opens with "#p=" and the code.
+inline constexpr std::string_view webGameUrl = "https://kvelmo.app/hra/";
 inline constexpr std::string_view suggestionFormUrl = "https://kvelmo.app/suggest";
 // The bottom banner's unit at our own house-ads service, which serves our banners only.
 inline constexpr std::string_view adUnitId = "kvelmo-house/bottom-banner";

@@ -10,6 +10,9 @@ class ShareSheet {
     virtual ~ShareSheet() = default;
     virtual void shareText(std::string_view text) = 0;
     virtual void copyToClipboard(std::string_view text) = 0;
+    // Where the platform lets the game read the clipboard (the desktop), its text.
+    virtual bool canPaste() const { return false; }
+    virtual std::string pasteText() { return {}; }
 };
 
 // Opening an address in the system's browser or store app.

@@ -28,13 +28,13 @@ Hints revealed(std::string_view answer, const std::vector<std::string>& rows) {
         }
         // One row's marks are a floor on the copies; rows together are not added up, since
         // each row counts the same copies again.
-        for (const auto& [letter, n] : marked) {
+        for (const auto& m : marked) {
             auto it = std::find_if(h.held.begin(), h.held.end(),
-                                   [&](const auto& p) { return p.first == letter; });
+                                   [&](const auto& p) { return p.first == m.first; });
             if (it == h.held.end())
-                h.held.emplace_back(letter, n);
+                h.held.push_back(m);
             else
-                it->second = std::max(it->second, n);
+                it->second = std::max(it->second, m.second);
         }
     }
     return h;

@@ -41,6 +41,8 @@ inline constexpr std::string_view shareCodeCrypted = "shareCodeCrypted";
 inline constexpr std::string_view wordleShare = "wordleShare";
 // int 1: hard mode chosen in the menu. A day takes it at its first guess (see dayHard).
 inline constexpr std::string_view hardMode = "hardMode";
+// text: a progress code from the web page's address, until the daily screen asks about it.
+inline constexpr std::string_view progressIn = "progressIn";
 
 // "word1" .. "word6": the working row N of the screen (no day number).
 std::string workingRow(int n);

@@ -4,8 +4,10 @@
 
 #include <random>
 
+#include "Scripts/Settings.h"
 #include "platform/headless/MemoryStore.h"
 #include "state/Progress.h"
+#include "tests/Drive.h"
 
 namespace kv::test {
 namespace {
@@ -272,6 +274,89 @@ TEST(Progress, BodiesWithAGoodChecksumButAnyBytesNeverReadPastTheirLimits) {
                 ASSERT_LT(days[i - 1].day, days[i].day);
         EXPECT_EQ(progress::decode(progress::encode(*d.snapshot)).snapshot, d.snapshot);
     }
+}
+
+// A phone's progress: day 5 won in three tries, day 6 lost, in Czech.
+std::string phoneCode() {
+    Snapshot s;
+    s.days[0] = {{5, 3, false, 5, {}}, {6, 7, false, 6, {}}};
+    s.played = 2, s.won = 1, s.best = 1, s.scores[2] = 1;
+    s.czech = true, s.dark = true;
+    return progress::encode(s);
+}
+
+const std::vector<std::string> kDay = {"clock 2022-01-10 10:00:00", "set-int firstStart 1",
+                                       "set-text jazyk en", "set-int vlastni 1"};
+
+std::vector<std::string> with(std::vector<std::string> more) {
+    std::vector<std::string> c = kDay;
+    c.insert(c.end(), more.begin(), more.end());
+    return c;
+}
+
+TEST(ProgressPanel, TheMenuShowsThisDevicesCodeAndLink) {
+    const auto out = drive(
+        with({"set-int wordd3 1", "set-int triesd3 4", "load 1", "call OpenMenu",
+              "text progressText", "press ProgressRow", "shown progressPanel", "shown progressQr",
+              "call CopyProgressCode", "clipboard", "call CopyProgressLink", "clipboard"}));
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0], "Move my progress");
+    EXPECT_EQ(out[1], "1");
+    EXPECT_EQ(out[2], "1");  // the driver draws it as the window does
+    const auto code = progress::decode(out[3]);
+    ASSERT_TRUE(code.snapshot);
+    EXPECT_EQ(code.snapshot->days[0], (std::vector<Day>{{3, 4, false, 0, {}}}));
+    EXPECT_EQ(out[4], std::string(settings::webGameUrl) + "#p=" + out[3]);
+}
+
+TEST(ProgressPanel, ACodeSaysWhatItChangesBeforeItIsTaken) {
+    // This device won day 8 in English; the phone brings two Czech days, and its dark theme
+    // stays behind: a device with days of its own keeps its settings.
+    const auto out = drive(with({"set-int en_wordd8 1",
+                                 "set-int en_triesd8 2",
+                                 "set-float playedGames 1",
+                                 "set-float winGames 1",
+                                 "set-int maxScore 1",
+                                 "load 1",
+                                 "set-text progressIn " + phoneCode(),
+                                 "call ProgressFromLink",
+                                 "shown progressPanel",
+                                 "text progressInfo",
+                                 "shown progressTake",
+                                 "store-int wordd5",
+                                 "press Take",
+                                 "wait 0.1",
+                                 "store-int wordd5",
+                                 "store-int wordd6",
+                                 "store-float playedGames",
+                                 "store-float winGames",
+                                 "store-int maxScore",
+                                 "store-int score3",
+                                 "store-int dark",
+                                 "shown progressPanel"}));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{"1", "Days gained: 2. Played 3, won 2, streak 1. Take it?",
+                                        "1", "absent", "1", "2", "3", "2", "1", "1", "0", "0"}));
+}
+
+TEST(ProgressPanel, ARefusedOrDeclinedCodeChangesNothing) {
+    const std::string code = phoneCode();
+    for (const std::string& bad : {code.substr(0, code.size() - 3), std::string("AB!CD"),
+                                   std::string(progress::kMaxCodeLength + 5, 'Q')}) {
+        const auto out =
+            drive(with({"set-text jazyk cz", "load 1", "set-text progressIn " + bad,
+                        "call ProgressFromLink", "text progressInfo", "shown progressTake",
+                        "store-int wordd5", "store-text progressIn"}));
+        ASSERT_EQ(out.size(), 4u);
+        EXPECT_EQ(out[0], progress::message(progress::decode(bad).refusal, true));
+        EXPECT_EQ(out[1], "0");
+        EXPECT_EQ(out[2], "absent");
+        EXPECT_EQ(out[3], "absent");
+    }
+    const auto out =
+        drive(with({"load 1", "set-text progressIn " + code, "call ProgressFromLink", "wait 0.1",
+                    "press Keep", "shown progressTake", "store-int wordd5"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"0", "absent"}));
 }
 
 }  // namespace

@@ -89,14 +89,16 @@ Screenful measure(Size s, bool czech, Size start = {0, 0}) {
         {"call OpenHelp", "helpPanel"},
         {"call OpenMenu", "menuPanel"},
         {"call OpenStats", "statPanel"},
+        {"call OpenProgress", "progressPanel"},
         {"call OpenRate", "RateIm"},  // a card's face: the card dims the whole screen
         {"call Share", "GameOverPanel"},
         {"", "VaskaFixIm"},
         {"", "SypkaFixIm"},
         {"", "Calendar"},
         {"", "StoreNotice.panel"}};
-    const std::vector<std::string> closes = {"call CloseHelp", "call CloseMenu", "call CloseStats",
-                                             "call CloseRate", "call CloseGameOver"};
+    const std::vector<std::string> closes = {"call CloseHelp",  "call CloseMenu",
+                                             "call CloseStats", "call CloseProgress",
+                                             "call CloseRate",  "call CloseGameOver"};
 
     auto sizeCommand = [](Size z) {
         return "screen-size " + std::to_string(z.w) + " " + std::to_string(z.h);
@@ -303,7 +305,8 @@ struct Game : Rig {
 };
 
 TEST(ScreenShape, EveryShownObjectOfEveryPanelStaysOnScreen) {
-    const char* opens[] = {"", "OpenHelp", "OpenMenu", "OpenStats", "OpenRate", "Share"};
+    const char* opens[] = {"",         "OpenHelp", "OpenMenu",    "OpenStats",
+                           "OpenRate", "Share",    "OpenProgress"};
     std::vector<std::pair<Size, Size>> shapes(std::begin(kResized), std::end(kResized));
     for (Size s :
          {Size{320, 480}, Size{1080, 2400}, Size{1536, 2048}, Size{2400, 1080}, Size{1000, 600},

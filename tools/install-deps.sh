@@ -9,6 +9,7 @@ packages=(
     # The desktop window: SDL2, and the two font packages read at run time;
     # screenshots are written with libpng.
     libsdl2-dev libpng-dev fonts-dejavu-core fonts-font-awesome
+    libqrencode-dev
     # Glyphs drawn by our own painter on every backend (stb_truetype, header-only).
     libstb-dev
     # The web build and its browser tests: Emscripten, fonts cut down to the glyphs the game

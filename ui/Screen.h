@@ -41,6 +41,9 @@ struct Image {
     float radius = 0;
     float border = 2;     // frame thickness
     bool raycast = true;  // takes taps (and so blocks what lies below)
+    // Shape "modules": a square of side * side dark (1) or light cells on a white field.
+    int side = 0;
+    std::vector<std::uint8_t> modules;
 };
 
 struct Button {

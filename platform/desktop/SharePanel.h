@@ -18,6 +18,10 @@ class SharePanel : public ShareSheet, public Browser {
     void shareText(std::string_view text) override;
     void copyToClipboard(std::string_view text) override { clipboard_(text); }
     void open(std::string_view address) override { browser_(address); }
+    bool canPaste() const override { return static_cast<bool>(paste); }
+    std::string pasteText() override { return paste ? paste() : std::string(); }
+    // Reads the system clipboard; the window sets it.
+    std::function<std::string()> paste;
 
     bool shown() const { return shown_; }
     void close();

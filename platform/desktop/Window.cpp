@@ -105,6 +105,12 @@ class Loop {
                                &reminder_, &consent_, &ads_},
                  o.layoutDir, [this](bool on) { device_.setBack(on); }),
           shareOverlay_(share_, *store_) {
+        share_.paste = [] {
+            char* t = SDL_GetClipboardText();
+            std::string text = t ? t : "";
+            SDL_free(t);
+            return text;
+        };
         // Every screen of the list is built once here, so a broken layout is reported before
         // a window opens rather than when the player first goes there. The launch screen is
         // built last and is the one kept for the start.

@@ -333,6 +333,35 @@ void drawSwitch(Rec& s, const IRect& clip, const Rect& r, const Color& c, bool o
     s.shape(clip, knob, k / 2, 0, Color::bytes(255, 255, 255, 255), alpha);
 }
 
+// A QR code: whole pixels a module, so a camera reads sharp edges, inside a white field with
+// the four modules of quiet space its readers need; a dark run of a row is one rectangle.
+void drawModules(Rec& s, const IRect& clip, const Rect& r, const Image& im, const Color& c,
+                 float alpha) {
+    const int side = im.side;
+    if (side <= 0 || im.modules.size() != static_cast<std::size_t>(side) * side) return;
+    const float k = std::min(r.w, r.h);
+    const float m = std::max(1.0f, std::floor(k / static_cast<float>(side + 8)));
+    const float field = m * static_cast<float>(side + 8);
+    const float x0 = std::round(r.x + (r.w - field) / 2), y0 = std::round(r.y + (r.h - field) / 2);
+    s.shape(clip, {x0, y0, field, field}, 0, 0, Color::bytes(255, 255, 255, 255), alpha);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side;) {
+            if (!im.modules[static_cast<std::size_t>(y * side + x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < side && im.modules[static_cast<std::size_t>(y * side + end)])
+                ++end;
+            s.shape(clip,
+                    {x0 + m * static_cast<float>(x + 4), y0 + m * static_cast<float>(y + 4),
+                     m * static_cast<float>(end - x), m},
+                    0, 0, c, alpha);
+            x = end;
+        }
+    }
+}
+
 float luminance(const Color& c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
@@ -899,6 +928,8 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
         } else if (im.shape == "frame") {
             s.shape(d.clip, r, im.radius * unit, std::max(1.0f, im.border * unit), outlineTint(c),
                     d.alpha);
+        } else if (im.shape == "modules") {
+            drawModules(s, d.clip, r, im, c, d.alpha);
         } else if (im.shape == "circle" || im.shape == "ring") {
             float k = std::min(r.w, r.h);
             Rect sq{r.x + (r.w - k) / 2, r.y + (r.h - k) / 2, k, k};

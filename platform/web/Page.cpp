@@ -147,6 +147,10 @@ class WebGame {
         menuAsked_ = false;
     }
 
+    // Another device's progress from the page address: the daily screen asks what it will
+    // change before it takes it.
+    void openProgress(const std::string& code) { progress_ = code; }
+
     // Another tab wrote the store, or took it over.
     void storeChanged() { store_.othersWrote(); }
 
@@ -191,6 +195,7 @@ class WebGame {
             const double early = front_.frameBeforeDue(dt);
             front_.frame(dt - early);
             followCode();
+            followProgress();
         }
         if (!app_.screen()) return -1;
         if (fitBannerRoom(*app_.screen())) app_.screen()->dirty = true;
@@ -312,6 +317,20 @@ class WebGame {
             }
     }
 
+    void followProgress() {
+        if (!progress_ || app_.currentScreen() == kStartScreen || app_.waitingToLoad()) return;
+        if (app_.currentScreen() != kDailyScreen) {
+            // A daily screen that could not be built leaves the player where they were.
+            if (std::exchange(progressAsked_, true)) progress_.reset();
+            if (progress_) app_.loadScreen(kDailyScreen);
+            if (!progress_) progressAsked_ = false;
+            return;
+        }
+        progressAsked_ = false;
+        store_.setText(keys::progressIn, *std::exchange(progress_, std::nullopt));
+        app_.call("ProgressFromLink");
+    }
+
     WebLog log_;
     LocalStorageStore store_;
     WebClock clock_;
@@ -330,10 +349,11 @@ class WebGame {
     Console console_;
     std::vector<std::string> czech_, english_, later_;
     std::map<std::string, std::vector<std::string>> reads_;  // a layout's path: the lists it reads
-    std::optional<std::string> code_;
+    std::optional<std::string> code_, progress_;
     std::string reply_;
     int wantedFor_ = -1;  // the screen whose files the page is asked for
     bool failed_ = false, restAsked_ = false, menuAsked_ = false, waitShown_ = false;
+    bool progressAsked_ = false;
 };
 
 std::unique_ptr<WebGame> game;
@@ -388,6 +408,10 @@ EMSCRIPTEN_KEEPALIVE void kv_back(int gesture) {
 
 EMSCRIPTEN_KEEPALIVE void kv_open_code(const char* code) {
     if (kv::game && code) kv::game->openCode(code);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_open_progress(const char* code) {
+    if (kv::game && code) kv::game->openProgress(code);
 }
 
 // Another tab wrote the store or took it over (a storage event, or the lock taken away).

@@ -407,12 +407,34 @@ def menu_panel():
         # Ours: a day started with it on keeps every revealed hint.
         row_label("HardLabel", 316, "hardText"),
         switch("HardSwitch", 316, "hardButton", "HardMode", "toggle_off"),
-        # PROGRESS arrow_row("ProgressRow", 366, "OpenProgress", "progressText", "progressArrow"),
+        arrow_row("ProgressRow", 366, "OpenProgress", "progressText", "progressArrow"),
         language("Czech", -100, 424, "SetCZ", "czechText", "ČEŠTINA"),
         language("English", 100, 424, "SetEN", "englishText", "ENGLISH"),
         link("Privacy", -100, 484, "OpenPrivacy", "privacyText"),
         link("Intro", 100, 484, "GdprOff", "introText"),
     ], image_bind="MenuIm")
+
+
+def progress_panel():
+    # Ours: a player's progress as a code, a link carrying it and, on the desktop, the link's
+    # QR code for a phone's camera; taking a code asks first what it will change.
+    def button(name, x, y, op, bind, color=BUTTON_GREEN, shown=True):
+        return obj(name, top(x, y, 200, 48), bind=bind, active=shown, button={"onClick": op},
+                   image={"color": color, "shape": "rounded", "radius": 10},
+                   children=[label("T", stretch(), "", 18, bind=bind + "Text", bold=True)])
+    return panel("ProgressPanel", "progressPanel", 460, 540, [
+        close_button("CloseProgress", "progressExit", 460),
+        label("Title", top(0, 20, 300, 40), "", 24, bind="progressTitle", bold=True),
+        label("Info", top(0, 64, 420, 66), "", 16, bind="progressInfo"),
+        label("Code", top(0, 136, 420, 264), "", 12, bind="progressCode"),
+        obj("Qr", top(0, 136, 264, 264), bind="progressQr", active=False,
+            image={"color": [0, 0, 0, 255], "shape": "modules", "raycast": False}),
+        button("CopyCode", -110, 412, "CopyProgressCode", "progressCopy"),
+        button("CopyLink", 110, 412, "CopyProgressLink", "progressLink"),
+        button("Paste", 0, 472, "PasteProgress", "progressPaste", [58, 58, 58, 255], False),
+        button("Take", -110, 472, "TakeProgress", "progressTake", shown=False),
+        button("Keep", 110, 472, "KeepProgress", "progressKeep", [58, 58, 58, 255], False),
+    ], image_bind="progressIm")
 
 
 def stat_panel():
@@ -678,7 +700,7 @@ def layout():
                    # The panels are laid out in the column's units, so each fits and is centred
                    # in the game's column at every shape.
                    above_banner(column("Panels", [game_over_panel(), stat_panel(), help_panel(),
-                                                  menu_panel(), calendar()])),
+                                                  menu_panel(), calendar(), progress_panel()])),
                    loading_cover(), star_panel(), store_notice(),
                ])
     return {

@@ -470,7 +470,18 @@
     Module.ccall('kv_open_code', null, ['string'], [code.slice(0, 64)]);
     wake();
   }
-  window.addEventListener('hashchange', function () { if (started) challenge(); });
+  // Another device's progress: #p=CODE opens the panel that asks before taking it.
+  function progress() {
+    var m = /^#p=([^&]*)/.exec(location.hash);
+    if (!m) return;
+    var code = m[1];
+    try { code = decodeURIComponent(code); } catch (e) {}
+    history.replaceState(history.state, '', location.pathname + location.search);
+    // The game refuses a longer one itself, with its message.
+    Module.ccall('kv_open_progress', null, ['string'], [code.slice(0, 60001)]);
+    wake();
+  }
+  window.addEventListener('hashchange', function () { if (started) { challenge(); progress(); } });
 
   function start(files) {
     files.forEach(function (f) { put(f[0], f[1]); });
@@ -490,6 +501,7 @@
     started = true;
     history.pushState({ kvelmo: true }, '');
     challenge();
+    progress();
     // The first frame now, not at the next animation frame: nothing else is on the canvas yet.
     tick();
     // Once the game runs, the service worker keeps every file for the next visit offline.

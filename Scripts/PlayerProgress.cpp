@@ -1,0 +1,141 @@
+// Moving a player's progress to another device: the code of this one, with its link and (on
+// the desktop) the link's QR code, and taking another device's code after saying what changes.
+#include "Scripts/Player.h"
+#include "Scripts/Settings.h"
+#include "platform/Qr.h"
+#include "state/Keys.h"
+#include "state/Progress.h"
+#include "state/Screens.h"
+#include "state/Utf8.h"
+
+namespace kv {
+
+namespace {
+
+// Groups of eight, so the code wraps and can be read out; reading skips the spaces.
+std::string spaced(const std::string& code) {
+    std::string out;
+    for (std::size_t i = 0; i < code.size(); i += 8)
+        out.append(i ? " " : "").append(code.substr(i, 8));
+    return out;
+}
+
+std::string linkOf(const std::string& code) {
+    return std::string(settings::webGameUrl) + "#p=" + code;
+}
+
+}  // namespace
+
+void Player::OpenProgress() {
+    if (isShown(menuPanel)) setShown(menuPanel, false);
+    const bool cz = czech();
+    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
+    const std::string code = progress::encode(progress::read(store(), std::max(today, slovo)));
+    const QrCode qr = qrCode(linkOf(code));
+    Object* qrBox = field("progressQr");
+    if (qrBox && qrBox->image) {
+        qrBox->image->side = qr.side;
+        qrBox->image->modules = qr.modules;
+    }
+    setShown(qrBox, qr.side > 0);
+    setShown(field("progressCode"), qr.side == 0);
+    setText(field("progressCode"), spaced(code));
+    const std::string length = std::to_string(code.size());
+    setText(field("progressTitle"), cz ? "PŘENÉST POSTUP" : "MOVE MY PROGRESS");
+    if (qr.side > 0)
+        setText(field("progressInfo"),
+                cz ? "Naskenujte kód telefonem, nebo na druhém zařízení otevřete odkaz či vložte "
+                     "kód (" +
+                         length + " znaků)."
+                   : "Scan this with your phone, or on your other device open the link or paste "
+                     "the code (" +
+                         length + " characters).");
+    else
+        setText(field("progressInfo"), cz ? "Na druhém zařízení otevřete odkaz, nebo tam vložte "
+                                            "tento kód."
+                                          : "Open the link on your other device, or paste this "
+                                            "code there.");
+    setText(field("progressCopyText"), cz ? "KOPÍROVAT KÓD" : "COPY CODE");
+    setText(field("progressLinkText"), cz ? "KOPÍROVAT ODKAZ" : "COPY LINK");
+    setText(field("progressPasteText"), cz ? "VLOŽIT KÓD" : "PASTE A CODE");
+    setText(field("progressTakeText"), cz ? "PŘEVZÍT" : "TAKE IT");
+    setText(field("progressKeepText"), cz ? "ZRUŠIT" : "CANCEL");
+    setShown(field("progressPaste"), ctx_.platform.share.canPaste());
+    setShown(field("progressTake"), false);
+    setShown(field("progressKeep"), false);
+    offeredProgress_.clear();
+    setShown(field("progressPanel"), true);
+    setShown(GameOverPanelBack, true);
+    field("progressPanel")->fire("open");
+}
+
+void Player::CloseProgress() {
+    offeredProgress_.clear();
+    setShown(field("progressPanel"), false);
+    setShown(GameOverPanelBack, false);
+}
+
+void Player::CopyProgressCode() {
+    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
+    ctx_.platform.share.copyToClipboard(
+        progress::encode(progress::read(store(), std::max(today, slovo))));
+}
+
+void Player::CopyProgressLink() {
+    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
+    ctx_.platform.share.copyToClipboard(
+        linkOf(progress::encode(progress::read(store(), std::max(today, slovo)))));
+}
+
+void Player::PasteProgress() {
+    std::string text = ctx_.platform.share.pasteText();
+    // A pasted link carries the code after "#p=".
+    if (const auto at = text.find("#p="); at != std::string::npos) text = text.substr(at + 3);
+    askProgress(text);
+}
+
+void Player::ProgressFromLink() {
+    const std::string code = store().getText(keys::progressIn, "");
+    store().deleteKey(keys::progressIn);
+    askProgress(code);
+}
+
+void Player::askProgress(const std::string& code) {
+    if (!isShown(field("progressPanel"))) OpenProgress();
+    const bool cz = czech();
+    const auto taken = progress::decode(code);
+    if (!taken.snapshot) {
+        setText(field("progressInfo"), progress::message(taken.refusal, cz));
+        return;
+    }
+    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
+    const auto here = progress::read(store(), std::max(today, slovo));
+    const auto c = progress::change(here, progress::merge(here, *taken.snapshot));
+    const std::string days = std::to_string(c.daysGained), played = std::to_string(c.played),
+                      won = std::to_string(c.won), streak = std::to_string(c.streak);
+    setText(field("progressInfo"), cz ? "Přibude dní: " + days + ". Odehráno " + played +
+                                            ", výher " + won + ", série " + streak + ". Převzít?"
+                                      : "Days gained: " + days + ". Played " + played + ", won " +
+                                            won + ", streak " + streak + ". Take it?");
+    offeredProgress_ = code;
+    setShown(field("progressPaste"), false);
+    setShown(field("progressTake"), true);
+    setShown(field("progressKeep"), true);
+}
+
+void Player::TakeProgress() {
+    const auto taken = progress::decode(offeredProgress_);
+    if (!taken.snapshot) return CloseProgress();
+    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
+    const auto here = progress::read(store(), std::max(today, slovo));
+    progress::write(store(), here, progress::merge(here, *taken.snapshot));
+    offeredProgress_.clear();
+    // The day on screen, the theme and the language are read again from the store.
+    ctx_.platform.navigator.loadScreen(screens::daily);
+}
+
+void Player::KeepProgress() {
+    OpenProgress();
+}
+
+}  // namespace kv

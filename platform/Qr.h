@@ -1,0 +1,16 @@
+#pragma once
+// A QR code of a text, where the platform can draw one (the desktop, through libqrencode).
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+struct QrCode {
+    int side = 0;                       // modules a side; 0 when there is none
+    std::vector<std::uint8_t> modules;  // side * side, row by row, 1 dark
+};
+
+QrCode qrCode(std::string_view text);
+
+}  // namespace kv
