@@ -230,6 +230,36 @@ test("a friend's link opens the code panel with the code typed", async () => {
   await context.close();
 });
 
+// A phone's progress (days 5 and 6 of 2022 in Czech, won in three and lost, a dark theme), as
+// the game codes it.
+const PROGRESS = 'AQClq4xAFIXKs6Dx4hJ5';
+
+test('a progress link opens its panel, says what it brings, and takes it; a cut one changes nothing', async () => {
+  const { context, page, errors } = await phone(browser);
+  await page.goto(BASE + '#p=' + PROGRESS.slice(0, -3));
+  await until('the panel', async () => (await page.evaluate(() => window.kvelmo.started)) &&
+    (await q(page, 'shown progressPanel')) === '1', 15000);
+  assert.equal(await q(page, 'text progressInfo'), 'Kód je neúplný nebo špatně opsaný. Nic se nezměnilo.');
+  assert.equal(await q(page, 'shown progressTake'), '0');
+  // No QR code on the web: the code itself is shown.
+  assert.equal(await q(page, 'shown progressQr'), '0');
+  assert.equal(await q(page, 'shown progressCode'), '1');
+  assert.equal(new URL(page.url()).hash, '');
+
+  await page.evaluate((code) => { location.hash = 'p=' + code; }, PROGRESS);
+  await until('the question', async () => (await q(page, 'shown progressTake')) === '1');
+  assert.equal(await q(page, 'text progressInfo'), 'Přibude dní: 2. Odehráno 2, výher 1, série 0. Převzít?');
+  assert.equal(await q(page, 'store-int wordd5'), 'absent');
+  await tap(page, 'progressTake');
+  await until('taken', async () => (await q(page, 'store-int wordd5')) === '1');
+  assert.equal(await q(page, 'store-int wordd6'), '2');
+  assert.equal(await q(page, 'store-float playedGames'), '2');
+  assert.equal(await q(page, 'store-int dark'), '1');
+  await until('the board again', async () => (await q(page, 'shown progressPanel')) === '0');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('an idle page draws only the countdown, once a second', async () => {
   const { context, page } = await phone(browser);
   await start(page);
