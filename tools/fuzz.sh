@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-20}"
 build=build/fuzz
-all=(layout wordlist caesar store)
+all=(layout wordlist caesar store progress)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 
 # -O2: the fuzzers run far more inputs per second than at -O0 and still keep line numbers.

@@ -426,7 +426,7 @@ def progress_panel():
         close_button("CloseProgress", "progressExit", 460),
         label("Title", top(0, 20, 300, 40), "", 24, bind="progressTitle", bold=True),
         label("Info", top(0, 64, 420, 66), "", 16, bind="progressInfo"),
-        label("Code", top(0, 136, 420, 264), "", 12, bind="progressCode"),
+        label("Code", top(0, 136, 420, 264), "", 16, bind="progressCode"),
         obj("Qr", top(0, 136, 264, 264), bind="progressQr", active=False,
             image={"color": [0, 0, 0, 255], "shape": "modules", "raycast": False}),
         button("CopyCode", -110, 412, "CopyProgressCode", "progressCopy"),
