@@ -60,6 +60,8 @@ void Player::OpenProgress() {
     setText(field("progressPasteText"), cz ? "VLOŽIT KÓD" : "PASTE A CODE");
     setText(field("progressTakeText"), cz ? "PŘEVZÍT" : "TAKE IT");
     setText(field("progressKeepText"), cz ? "ZRUŠIT" : "CANCEL");
+    setShown(field("progressCopy"), true);
+    setShown(field("progressLink"), true);
     setShown(field("progressPaste"), ctx_.platform.share.canPaste());
     setShown(field("progressTake"), false);
     setShown(field("progressKeep"), false);
@@ -113,11 +115,17 @@ void Player::askProgress(const std::string& code) {
     const auto c = progress::change(here, progress::merge(here, *taken.snapshot));
     const std::string days = std::to_string(c.daysGained), played = std::to_string(c.played),
                       won = std::to_string(c.won), streak = std::to_string(c.streak);
-    setText(field("progressInfo"), cz ? "Přibude dní: " + days + ". Odehráno " + played +
-                                            ", výher " + won + ", série " + streak + ". Převzít?"
-                                      : "Days gained: " + days + ". Played " + played + ", won " +
-                                            won + ", streak " + streak + ". Take it?");
+    setText(field("progressInfo"),
+            cz ? "Převzít postup z tohoto kódu?" : "Take the progress this code brings?");
+    setText(field("progressCode"), cz ? "Přibude dní: " + days + "\n\nOdehráno: " + played +
+                                            "\nVýher: " + won + "\nSérie: " + streak
+                                      : "Days gained: " + days + "\n\nPlayed: " + played +
+                                            "\nWon: " + won + "\nStreak: " + streak);
     offeredProgress_ = code;
+    // What changes, in place of this device's own code, which would read as the one taken.
+    for (const char* own : {"progressQr", "progressCopy", "progressLink"})
+        setShown(field(own), false);
+    setShown(field("progressCode"), true);
     setShown(field("progressPaste"), false);
     setShown(field("progressTake"), true);
     setShown(field("progressKeep"), true);

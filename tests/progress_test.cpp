@@ -322,6 +322,7 @@ TEST(ProgressPanel, ACodeSaysWhatItChangesBeforeItIsTaken) {
                                  "call ProgressFromLink",
                                  "shown progressPanel",
                                  "text progressInfo",
+                                 "text progressCode",
                                  "shown progressTake",
                                  "store-int wordd5",
                                  "press Take",
@@ -335,8 +336,9 @@ TEST(ProgressPanel, ACodeSaysWhatItChangesBeforeItIsTaken) {
                                  "store-int dark",
                                  "shown progressPanel"}));
     EXPECT_EQ(out,
-              (std::vector<std::string>{"1", "Days gained: 2. Played 3, won 2, streak 1. Take it?",
-                                        "1", "absent", "1", "2", "3", "2", "1", "1", "0", "0"}));
+              (std::vector<std::string>{"1", "Take the progress this code brings?",
+                                        "Days gained: 2\\n\\nPlayed: 3\\nWon: 2\\nStreak: 1", "1",
+                                        "absent", "1", "2", "3", "2", "1", "1", "0", "0"}));
 }
 
 TEST(ProgressPanel, ARefusedOrDeclinedCodeChangesNothing) {

@@ -28,6 +28,7 @@ play 1 docs/stats.png "${stats[@]}"
 play 0 docs/stats-light.png "${stats[@]}"
 play 1 docs/help.png "call OpenHelp" "wait 0.5"
 play 0 docs/menu-light.png "call OpenMenu" "wait 0.5"
+play 1 docs/progress.png "set-int wordd1 1" "set-int triesd1 3" "call OpenProgress" "wait 0.5"
 size="1600 900" play 1 docs/landscape.png "${mid[@]}"
 # A phone held sideways (915 x 412 CSS pixels, drawn at twice that): board left, keys right.
 size="1830 824" play 0 docs/landscape-phone.png "${mid[@]}"

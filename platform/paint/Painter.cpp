@@ -333,16 +333,19 @@ void drawSwitch(Rec& s, const IRect& clip, const Rect& r, const Color& c, bool o
     s.shape(clip, knob, k / 2, 0, Color::bytes(255, 255, 255, 255), alpha);
 }
 
-// A QR code: whole pixels a module, so a camera reads sharp edges, inside a white field with
-// the four modules of quiet space its readers need; a dark run of a row is one rectangle.
+// A QR code inside a white field with the four modules of quiet space its readers need. Each
+// module's edges fall on whole pixels, so a camera reads sharp edges even where a module is
+// only a pixel or two; a dark run of a row is one rectangle.
 void drawModules(Rec& s, const IRect& clip, const Rect& r, const Image& im, const Color& c,
                  float alpha) {
     const int side = im.side;
     if (side <= 0 || im.modules.size() != static_cast<std::size_t>(side) * side) return;
-    const float k = std::min(r.w, r.h);
-    const float m = std::max(1.0f, std::floor(k / static_cast<float>(side + 8)));
-    const float field = m * static_cast<float>(side + 8);
+    const float field = std::floor(std::min(r.w, r.h));
+    const float m = field / static_cast<float>(side + 8);
     const float x0 = std::round(r.x + (r.w - field) / 2), y0 = std::round(r.y + (r.h - field) / 2);
+    const auto edge = [&](float origin, int n) {
+        return origin + std::round(m * static_cast<float>(n + 4));
+    };
     s.shape(clip, {x0, y0, field, field}, 0, 0, Color::bytes(255, 255, 255, 255), alpha);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side;) {
@@ -353,10 +356,8 @@ void drawModules(Rec& s, const IRect& clip, const Rect& r, const Image& im, cons
             int end = x;
             while (end < side && im.modules[static_cast<std::size_t>(y * side + end)])
                 ++end;
-            s.shape(clip,
-                    {x0 + m * static_cast<float>(x + 4), y0 + m * static_cast<float>(y + 4),
-                     m * static_cast<float>(end - x), m},
-                    0, 0, c, alpha);
+            const float left = edge(x0, x), top = edge(y0, y);
+            s.shape(clip, {left, top, edge(x0, end) - left, edge(y0, y + 1) - top}, 0, 0, c, alpha);
             x = end;
         }
     }

@@ -248,7 +248,8 @@ test('a progress link opens its panel, says what it brings, and takes it; a cut 
 
   await page.evaluate((code) => { location.hash = 'p=' + code; }, PROGRESS);
   await until('the question', async () => (await q(page, 'shown progressTake')) === '1');
-  assert.equal(await q(page, 'text progressInfo'), 'Přibude dní: 2. Odehráno 2, výher 1, série 0. Převzít?');
+  assert.equal(await q(page, 'text progressInfo'), 'Převzít postup z tohoto kódu?');
+  assert.equal(await q(page, 'text progressCode'), 'Přibude dní: 2\\n\\nOdehráno: 2\\nVýher: 1\\nSérie: 0');
   assert.equal(await q(page, 'store-int wordd5'), 'absent');
   await tap(page, 'progressTake');
   await until('taken', async () => (await q(page, 'store-int wordd5')) === '1');

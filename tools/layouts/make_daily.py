@@ -426,14 +426,14 @@ def progress_panel():
         close_button("CloseProgress", "progressExit", 460),
         label("Title", top(0, 20, 300, 40), "", 24, bind="progressTitle", bold=True),
         label("Info", top(0, 64, 420, 66), "", 16, bind="progressInfo"),
-        label("Code", top(0, 136, 420, 264), "", 16, bind="progressCode"),
-        obj("Qr", top(0, 136, 264, 264), bind="progressQr", active=False,
+        label("Code", top(0, 132, 420, 288), "", 16, bind="progressCode"),
+        obj("Qr", top(0, 132, 288, 288), bind="progressQr", active=False,
             image={"color": [0, 0, 0, 255], "shape": "modules", "raycast": False}),
-        button("CopyCode", -110, 412, "CopyProgressCode", "progressCopy"),
-        button("CopyLink", 110, 412, "CopyProgressLink", "progressLink"),
-        button("Paste", 0, 472, "PasteProgress", "progressPaste", [58, 58, 58, 255], False),
-        button("Take", -110, 472, "TakeProgress", "progressTake", shown=False),
-        button("Keep", 110, 472, "KeepProgress", "progressKeep", [58, 58, 58, 255], False),
+        button("CopyCode", -110, 428, "CopyProgressCode", "progressCopy"),
+        button("CopyLink", 110, 428, "CopyProgressLink", "progressLink"),
+        button("Paste", 0, 484, "PasteProgress", "progressPaste", [58, 58, 58, 255], False),
+        button("Take", -110, 484, "TakeProgress", "progressTake", shown=False),
+        button("Keep", 110, 484, "KeepProgress", "progressKeep", [58, 58, 58, 255], False),
     ], image_bind="progressIm")
 
 
