@@ -63,7 +63,7 @@ void Player::Ohodnotit(int stars) {
 
 void Player::RateApp() {
     CloseRate();
-    if (rate) ctx_.platform.browser.open(settings::storeListingUrl);
+    if (rate) ctx_.platform.browser.open(settings::ratingPageUrl);
 }
 
 void Player::SetCZ() {

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import zlib from 'node:zlib';
 
-import { BASE, launch, phone, start, until } from './lib.mjs';
+import { BASE, launch, phone, q, start, until } from './lib.mjs';
 
 const SITE = process.env.KVELMO_SITE || '../../build/web/site';
 let browser;
@@ -186,6 +186,32 @@ test('a shared link shows a title, a description and a picture, and the page has
   // Then the canvas draws them, and the text goes.
   assert.equal(await page.locator('#first').isVisible(), false);
   assert.equal(await page.locator('#game').evaluate((c) => getComputedStyle(c).visibility), 'visible');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The privacy page, the rating and a word's suggestion open pages of the site itself, in both
+// languages, whichever way the game opens them.
+test('the pages the game opens are served by the site', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  const cases = [
+    { name: 'privacy', calls: ['OpenPrivacy'], text: /Nic z toho, co hra ví, neopouští tvoje zařízení[\s\S]*Nothing the game knows leaves your device/ },
+    { name: 'rating', calls: ['OpenRate', 'Ohodnotit5', 'RateApp'], text: /Díky za hvězdy[\s\S]*Thank you for the stars/ },
+    { name: 'suggestion', calls: ['AddSlovo'], text: /Navrhnout slovo[\s\S]*Suggest a word/ },
+  ];
+  for (const c of cases) {
+    const opened = context.waitForEvent('page');
+    for (const call of c.calls) await q(page, 'call ' + call);
+    const other = await opened;
+    await other.waitForLoadState();
+    assert.ok(other.url().startsWith(new URL('pages/', BASE).href), `${c.name}: ${other.url()}`);
+    assert.equal((await get(new URL(other.url()).pathname.slice(1))).status, 200, c.name);
+    assert.match(await other.locator('body').innerText(), c.text, c.name);
+    await other.close();
+    await q(page, 'call CloseCalendar').catch(() => {});
+  }
   assert.deepEqual(errors, []);
   await context.close();
 });
