@@ -3,7 +3,7 @@
 // (WebKitGTK's MiniBrowser under Xvfb) through classic WebDriver spoken here over HTTP. Each
 // is Debian's browser; nothing is downloaded.
 //   const engine = await launchEngine('webkit');
-//   const page = await engine.page();      // a fresh profile, one tab
+//   const page = await engine.page();      // a window of its own
 //   await page.goto(url); await page.key('Enter'); await page.tap(x, y);
 //   await page.evaluate((a) => ..., a);    // a function and its JSON arguments
 //   const other = await page.tab();        // a second tab of the same profile
@@ -74,7 +74,7 @@ export async function serveSite(dir, { init = '' } = {}) {
 }
 
 // ---- The engines. Each page offers goto, url, reload, back, evaluate, key, type, tap, tab,
-// close. A tap is a touch; WebKitGTK, a desktop engine, hands it to the page as the mouse.
+// close. A tap is a touch, but in WebKitGTK, a desktop engine, where it is the mouse.
 const PHONE = { width: 412, height: 915 };
 
 export async function launchEngine(name) {
@@ -107,7 +107,17 @@ async function chromium() {
     back: () => p.goBack(),
     evaluate: (fn, arg) => p.evaluate(fn, arg),
     key: (k) => p.keyboard.press(k),
-    type: (t) => p.keyboard.type(t),
+    // Playwright inserts a letter off the US layout as text, with no key event; a Czech layout
+    // gives a key event with the letter as its key, sent here as the browser's own input.
+    type: async (t) => {
+      for (const c of Array.from(t)) {
+        if (/^[\x20-\x7e]$/.test(c)) { await p.keyboard.press(c); continue; }
+        const cdp = await context.newCDPSession(p);
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c });
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
+        await cdp.detach();
+      }
+    },
     tap: (x, y) => p.touchscreen.tap(x, y),
     tab: async () => wrap(context, await context.newPage()),
     close: () => p.close(),
@@ -183,10 +193,16 @@ async function webkit() {
   const driver = spawn(which('WebKitWebDriver'), [`--port=${port}`], {
     stdio: 'ignore', env: { ...process.env, DISPLAY: display.name, GDK_SCALE: '2', GDK_BACKEND: 'x11' },
   });
+  // Neither outlives the tests, however they end.
+  const leave = () => { driver.kill(); display.stop(); };
+  process.once('exit', leave);
+  for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => { leave(); process.exit(1); });
   const base = `http://127.0.0.1:${port}`;
+  // A command the browser never answers fails the test, naming itself, rather than holding it.
   const call = async (method, where, body) => {
     const r = await fetch(base + where, { method, headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body) });
+      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(45000) })
+      .catch((e) => { throw new Error(`WebDriver ${method} ${where}: ${e.message}`); });
     const j = await r.json();
     if (j.value && j.value.error) throw new Error(`WebDriver ${where}: ${j.value.error}: ${j.value.message}`);
     return j.value;
@@ -203,71 +219,72 @@ async function webkit() {
       return [];
     }
   }).find((f) => fs.existsSync(f));
-  const sessions = new Set();
-
-  async function session() {
-    const s = await call('POST', '/session', { capabilities: { alwaysMatch: { browserName: 'MiniBrowser',
-      'webkitgtk:browserOptions': { binary, args: ['--automation'] } } } });
-    const id = s.sessionId;
-    sessions.add(id);
-    const at = (where) => `/session/${id}${where}`;
-    // One tab is driven at a time: every command first makes its own tab the current one.
-    let current = await call('GET', at('/window'));
-    const wrap = (handle) => {
-      const on = async () => {
-        if (current !== handle) { await call('POST', at('/window'), { handle }); current = handle; }
-      };
-      const keys = async (values) => {
-        await on();
-        const actions = [];
-        for (const v of values) actions.push({ type: 'keyDown', value: v }, { type: 'keyUp', value: v });
-        await call('POST', at('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions }] });
-      };
-      const pointer = async (type, x, y) => {
-        await call('POST', at('/actions'), { actions: [{ type: 'pointer', id: 'finger', parameters: { pointerType: type },
+  // One session for the whole run (WebKit's driver holds one at a time, and a new browser a
+  // test costs more than it buys): each page is a window of its own on an origin of its own,
+  // whose storage no other test's page shares. The first window stays open, so the session does.
+  const made = await call('POST', '/session', { capabilities: { alwaysMatch: { browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': { binary, args: ['--automation'] } } } });
+  const at = (where) => `/session/${made.sessionId}${where}`;
+  // One window is driven at a time: every command first makes its own the current one.
+  let current = await call('GET', at('/window'));
+  const home = current;
+  const on = async (handle) => {
+    if (current !== handle) { await call('POST', at('/window'), { handle }); current = handle; }
+  };
+  async function window(windows) {
+    // A window, not a tab: a tab behind another is hidden, and a hidden page draws no frames
+    // until the player looks at it.
+    const { handle } = await call('POST', at('/window/new'), { type: 'window' });
+    windows.push(handle);
+    await on(handle);
+    await call('POST', at('/window/rect'), PHONE).catch(() => {});
+    return wrap(handle, windows);
+  }
+  const wrap = (handle, windows) => {
+    const keys = async (values) => {
+      await on(handle);
+      const actions = [];
+      for (const v of values) actions.push({ type: 'keyDown', value: v }, { type: 'keyUp', value: v });
+      await call('POST', at('/actions'), { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    };
+    return {
+      goto: async (url) => { await on(handle); await call('POST', at('/url'), { url }); },
+      url: async () => { await on(handle); return call('GET', at('/url')); },
+      reload: async () => { await on(handle); await call('POST', at('/refresh'), {}); },
+      back: async () => { await on(handle); await call('POST', at('/back'), {}); },
+      evaluate: async (fn, arg) => {
+        await on(handle);
+        return call('POST', at('/execute/sync'), {
+          script: `return Promise.resolve((${fn}).call(null, arguments[0]));`, args: [arg === undefined ? null : arg] });
+      },
+      key: (k) => keys([KEYS[k] || k]),
+      type: (t) => keys(Array.from(t)),
+      // WebKitGTK is a desktop engine: a touch would reach the page as the mouse anyway.
+      tap: async (x, y) => {
+        await on(handle);
+        await call('POST', at('/actions'), { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
           actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0 },
             { type: 'pointerDown', button: 0 }, { type: 'pause', duration: 40 }, { type: 'pointerUp', button: 0 }] }] });
         await call('DELETE', at('/actions')).catch(() => {});
-      };
-      return {
-        goto: async (url) => { await on(); await call('POST', at('/url'), { url }); },
-        url: async () => { await on(); return call('GET', at('/url')); },
-        reload: async () => { await on(); await call('POST', at('/refresh'), {}); },
-        back: async () => { await on(); await call('POST', at('/back'), {}); },
-        evaluate: async (fn, arg) => {
-          await on();
-          return call('POST', at('/execute/sync'), {
-            script: `return Promise.resolve((${fn}).call(null, arguments[0]));`, args: [arg === undefined ? null : arg] });
-        },
-        key: (k) => keys([KEYS[k] || k]),
-        type: (t) => keys(Array.from(t)),
-        tap: async (x, y) => { await on(); await pointer('touch', x, y); },
-        tab: async () => {
-          await on();
-          // A window, not a tab: a tab behind another is hidden, and a hidden page draws no
-          // frames until the player looks at it.
-          const made = await call('POST', at('/window/new'), { type: 'window' });
-          return wrap(made.handle);
-        },
-        close: async () => {
-          await on();
-          await call('DELETE', at('/window'));
+      },
+      tab: () => window(windows),
+      close: async () => {
+        for (const w of windows.splice(0)) {
+          await on(w).then(() => call('DELETE', at('/window'))).catch(() => {});
           current = null;
-        },
-      };
+        }
+        // Back to the window that stays: WebDriver opens new ones from the current.
+        await on(home);
+      },
     };
-    await call('POST', at('/window/rect'), PHONE).catch(() => {});
-    const first = wrap(current);
-    return { ...first, close: async () => { sessions.delete(id); await call('DELETE', at('')).catch(() => {}); } };
-  }
+  };
 
   return {
     name: 'webkit',
-    page: session,
+    page: () => window([]),
     async close() {
-      for (const id of sessions) await call('DELETE', `/session/${id}`).catch(() => {});
-      driver.kill();
-      display.stop();
+      await call('DELETE', at('')).catch(() => {});
+      leave();
     },
   };
 }

@@ -36,11 +36,11 @@ const q = async (page, line) => (await page.evaluate((l) => window.kvelmo.run(l)
 const errors = (page) => page.evaluate(() => window.__errors);
 const state = async (page) => (await q(page, 'store-state')).split(' ')[0];
 
-// A site of its own and a fresh profile on it; both go when the test ends, or at done().
-// WebKit's driver holds one profile at a time.
+// A site of its own (a fresh origin: empty storage, no service worker) and a page on it; both
+// go when the test ends, or at done().
 async function open(t, options) {
   const site = await serveSite(SITE, options);
-  const page = await engine.page();
+  const page = await engine.page().catch(async (e) => { await site.close(); throw e; });
   let open = true;
   const done = async () => {
     if (!open) return;
@@ -57,6 +57,12 @@ async function daily(page) {
 async function start(page, url) {
   await page.goto(url);
   await daily(page);
+}
+// A new player's first day opens with help, once the day has started up: closed only once it
+// shows, or a slow engine would open it over the test's first move.
+async function closeHelp(page) {
+  await until('the help', async () => (await q(page, 'shown helpPanel')) === '1');
+  await q(page, 'call CloseHelp');
 }
 
 // The rectangle of a field in page CSS pixels, and a tap at its middle.
@@ -117,7 +123,7 @@ async function rowOnScreen(page, r) {
 it('a day typed on the keys, Czech letters included, drawn at the device\'s pixel ratio and restored by a reload', async (t) => {
   const { site, page } = await open(t);
   await start(page, site.url);
-  await q(page, 'call CloseHelp');
+  await closeHelp(page);
   // The canvas has a pixel for each of the screen's: a phone's ratio is above 1.
   const size = await page.evaluate(() => {
     const c = document.getElementById('game'), b = c.getBoundingClientRect();
@@ -151,7 +157,7 @@ it('a day typed on the keys, Czech letters included, drawn at the device\'s pixe
 it('a Czech letter composed by the input method is one letter', async (t) => {
   const { site, page } = await open(t);
   await start(page, site.url);
-  await q(page, 'call CloseHelp');
+  await closeHelp(page);
   await page.evaluate(() => {
     const send = (key, composing) => window.dispatchEvent(new KeyboardEvent('keydown', { key, isComposing: composing, bubbles: true }));
     send('ˇ', true);
@@ -167,12 +173,12 @@ it('a Czech letter composed by the input method is one letter', async (t) => {
 const POINTERS = `window.__pointers = [];
 addEventListener('pointerdown', function (e) { __pointers.push(e.pointerType); }, true);`;
 
-// WebKitGTK is a desktop engine: its driver's touch arrives as the mouse, as a player's would.
+// WebKitGTK is a desktop engine: no touch reaches its pages, its driver's touch included.
 const TOUCH = NAME === 'webkit' ? 'mouse' : 'touch';
 it(`a day won by taps${TOUCH === 'mouse' ? ' (as mouse clicks: WebKitGTK delivers no touch)' : ''}`, async (t) => {
   const { site, page } = await open(t, { init: POINTERS });
   await start(page, site.url);
-  await q(page, 'call CloseHelp');
+  await closeHelp(page);
   const right = await answer(page);
   await tapWord(page, await wrongWord(page, right));
   await scored(page, 1);
@@ -230,7 +236,7 @@ async function notice(page) {
 it('a second tab looks until it takes over, and then the first looks', async (t) => {
   const { site, page: a } = await open(t);
   await start(a, site.url);
-  await q(a, 'call CloseHelp');
+  await closeHelp(a);
   const b = await a.tab();
   await start(b, site.url);
   await until('B told', async () => (await state(b)) === 'OtherTab');
@@ -266,7 +272,7 @@ it('without Web Locks, Wake Lock and Web Share the page plays, copies the code a
   const { site, page: a } = await open(t, { init: WITHOUT });
   await start(a, site.url);
   assert.deepEqual(await a.evaluate(() => ['locks', 'wakeLock', 'share'].filter((n) => navigator[n])), []);
-  await q(a, 'call CloseHelp');
+  await closeHelp(a);
   await a.type(await wrongWord(a, await answer(a)));
   await a.key('Enter');
   await scored(a, 1);
@@ -276,6 +282,9 @@ it('without Web Locks, Wake Lock and Web Share the page plays, copies the code a
   const code = await until('a code made', async () => (await q(a, 'field shareCode')) || null);
   await tap(a, 'Share');
   assert.equal(await until('the clipboard', () => a.evaluate(() => window.__copied[0] || null)), code);
+  // Nothing told: the store is kept as ever.
+  assert.equal(await state(a), 'Saving');
+  assert.equal(await notice(a), null);
 
   const b = await a.tab();
   await start(b, site.url);
@@ -302,13 +311,17 @@ it('the back key and Escape on the daily screen leave the game for the page befo
     const before = site.url + 'icons/icon-192.png';
     await page.goto(before);
     await start(page, site.url);
-    await q(page, 'call CloseHelp');
+    await closeHelp(page);
     if (how === 'back') await page.back();
     else await page.key('Escape');
     await until(`${how}: the page before the game`, async () => (await page.url()) === before)
       .catch(async (e) => {
         throw new Error(`${e.message}: at ${await page.url()}, screen ${await q(page, 'screen').catch(() => '?')}, ` +
-          `history ${await page.evaluate(() => history.length).catch(() => '?')}`);
+          `history ${await page.evaluate(() => history.length).catch(() => '?')}, ` +
+          `help ${await q(page, 'shown helpPanel').catch((x) => x.message)}, ` +
+          `document ${JSON.stringify(await page.evaluate(() => [document.readyState, document.URL,
+            performance.getEntriesByType('navigation').map((n) => n.type), !!document.getElementById('game'),
+            history.state, document.scripts.length]).catch((x) => x.message))}`);
       });
     await done();
   }
