@@ -31,11 +31,13 @@ cd tests/browser
 # A test that hangs fails after two minutes, naming itself, instead of holding the run.
 # The pinned playwright-core from the npm registry (no browser download: Debian's Chromium).
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
-# The other engines in parallel with Chromium: each serves the site itself, a fresh origin a test.
+# The other engines in parallel with Chromium: each serves the site itself, a fresh origin a
+# test. At a lower priority, so that Chromium's suite runs at its own pace and they take the
+# time it spends waiting.
 declare -A running=()
 for engine in $engines; do
     KVELMO_ENGINE=$engine KVELMO_SITE="$root/build/web/site" PUPPETEER_SKIP_DOWNLOAD=1 \
-        node --test engines.test.mjs >"$tmp/$engine.log" 2>&1 &
+        nice -n 10 node --test engines.test.mjs >"$tmp/$engine.log" 2>&1 &
     running[$engine]=$!
 done
 status=0

@@ -145,7 +145,8 @@ async function firefox() {
   });
   const wrap = (context, p) => ({
     goto: (url) => p.goto(url),
-    url: () => p.url(),
+    // Asked of the document: puppeteer's own record may miss a step back through history.
+    url: () => p.evaluate(() => location.href),
     reload: () => p.reload(),
     // The step back lands in the page's own history first: no load to wait for.
     back: () => p.goBack({ timeout: 3000 }).catch(() => {}),

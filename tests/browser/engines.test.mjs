@@ -314,15 +314,7 @@ it('the back key and Escape on the daily screen leave the game for the page befo
     await closeHelp(page);
     if (how === 'back') await page.back();
     else await page.key('Escape');
-    await until(`${how}: the page before the game`, async () => (await page.url()) === before)
-      .catch(async (e) => {
-        throw new Error(`${e.message}: at ${await page.url()}, screen ${await q(page, 'screen').catch(() => '?')}, ` +
-          `history ${await page.evaluate(() => history.length).catch(() => '?')}, ` +
-          `help ${await q(page, 'shown helpPanel').catch((x) => x.message)}, ` +
-          `document ${JSON.stringify(await page.evaluate(() => [document.readyState, document.URL,
-            performance.getEntriesByType('navigation').map((n) => n.type), !!document.getElementById('game'),
-            history.state, document.scripts.length]).catch((x) => x.message))}`);
-      });
+    await until(`${how}: the page before the game`, async () => (await page.url()) === before);
     await done();
   }
 });
