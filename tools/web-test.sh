@@ -29,8 +29,9 @@ for _ in $(seq 100); do [ -s "$tmp/port" ] && break; sleep 0.1; done
 
 cd tests/browser
 # A test that hangs fails after two minutes, naming itself, instead of holding the run.
-# The pinned playwright-core from the npm registry (no browser download: Debian's Chromium).
-PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
+# The pinned playwright-core and puppeteer-core from the npm registry (no browser download:
+# Debian's Chromium and Firefox ESR).
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
 # The other engines in parallel with Chromium: each serves the site itself, a fresh origin a
 # test. At a lower priority, so that Chromium's suite runs at its own pace and they take the
 # time it spends waiting.
