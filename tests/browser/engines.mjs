@@ -6,7 +6,7 @@
 //   const page = await engine.page();      // a window of its own
 //   await page.goto(url); await page.key('Enter'); await page.tap(x, y);
 //   await page.evaluate((a) => ..., a);    // a function and its JSON arguments
-//   const other = await page.tab();        // a second tab of the same profile
+//   const other = await page.tab();        // a second tab (WebKit: window) of the same profile
 // A site served by `serveSite` is the engine-neutral part: a fresh origin for each test (its
 // own storage and service worker), an init script in the page, and a switch for the network.
 import { execFileSync, spawn } from 'node:child_process';
@@ -41,13 +41,14 @@ addEventListener('unhandledrejection', function (e) { __errors.push('rejected: '
 (function () { var error = console.error; console.error = function () {
   __errors.push(Array.prototype.join.call(arguments, ' ')); return error.apply(console, arguments); }; })();`;
 
-export async function serveSite(dir, { init = '' } = {}) {
+export async function serveSite(folder, { init = '' } = {}) {
+  const dir = path.resolve(folder);
   let down = false;
   const sockets = new Set();
   const server = http.createServer((req, res) => {
     if (down) { req.socket.destroy(); return; }
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    let file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
+    const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404); res.end(); return;
     }
@@ -141,7 +142,7 @@ async function firefox() {
     userDataDir: profile,
     // Quiet: no updates, telemetry or first-run pages from a browser under test.
     extraPrefsFirefox: { 'app.update.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
-      'browser.shell.checkDefaultBrowser': false, 'dom.serviceWorkers.testing.enabled': true },
+      'browser.shell.checkDefaultBrowser': false },
   });
   const wrap = (context, p) => ({
     goto: (url) => p.goto(url),
