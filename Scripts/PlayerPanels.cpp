@@ -69,7 +69,7 @@ void Player::Ohodnotit(int stars) {
 
 void Player::RateApp() {
     CloseRate();
-    if (rate) ctx_.platform.browser.open(settings::storeListingUrl);
+    if (rate) ctx_.platform.browser.open(settings::ratingPageUrl);
 }
 
 // The language buttons and the introduction start the daily screen afresh: it loads the
