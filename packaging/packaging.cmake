@@ -69,7 +69,9 @@ challenged with a code. No server and no account: a local store keeps all.")
 # the fonts they draw with and notify-send, which shows the reminder. The reminder's timer
 # needs a systemd user manager; without one the game runs and says so.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-font-awesome, libnotify-bin")
+# libqrencode4 is opened by name when the progress panel draws its QR code, so the library
+# scan cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-font-awesome, libnotify-bin, libqrencode4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "systemd")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
