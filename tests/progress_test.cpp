@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Scripts/Settings.h"
+#include "platform/Qr.h"
 #include "platform/headless/MemoryStore.h"
 #include "state/Progress.h"
 #include "tests/Drive.h"
@@ -307,6 +308,24 @@ TEST(ProgressPanel, TheMenuShowsThisDevicesCodeAndLink) {
     ASSERT_TRUE(code.snapshot);
     EXPECT_EQ(code.snapshot->days[0], (std::vector<Day>{{3, 4, false, 0, {}}}));
     EXPECT_EQ(out[4], std::string(settings::webGameUrl) + "#p=" + out[3]);
+}
+
+TEST(ProgressPanel, TheLinkOfYearsOfPlayIsAQrCode) {
+    const std::string link = std::string(settings::webGameUrl) + "#p=" + progress::encode(years());
+    const QrCode qr = qrCode(link);
+    // A version's size, and its three finder squares: a dark ring, a light one, a dark core.
+    ASSERT_GE(qr.side, 21);
+    EXPECT_EQ((qr.side - 17) % 4, 0);
+    const auto dark = [&](int x, int y) {
+        return qr.modules[static_cast<std::size_t>(y * qr.side + x)] == 1;
+    };
+    for (const auto& [x0, y0] :
+         {std::pair{0, 0}, std::pair{qr.side - 7, 0}, std::pair{0, qr.side - 7}})
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int ring = std::max(std::abs(x - 3), std::abs(y - 3));
+                EXPECT_EQ(dark(x0 + x, y0 + y), ring != 2) << x0 << "," << y0;
+            }
 }
 
 TEST(ProgressPanel, ACodeSaysWhatItChangesBeforeItIsTaken) {
