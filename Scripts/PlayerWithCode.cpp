@@ -28,6 +28,7 @@ PlayerWithCode::PlayerWithCode(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     loseText = bindField(b, "loseText");
     buttonEnter = bindField(b, "buttonEnter");
     badCode = bindField(b, "badCode");
+    neni = bindField(b, "neni");
     // Named for the driver and the shape test only.
     for (const char* name : {"backButton", "logoText", "subtitle"})
         bindField(b, name);
@@ -83,11 +84,18 @@ void PlayerWithCode::SetLetter(const std::string& key) {
     std::string& typed = wordShare[row];
     if (entry::press(typed, key, {word[row], panel[row], buttonEnter}) == entry::Press::Enter) {
         // Hard mode holds the challenge to the rows before, as it does the day.
-        const bool keepsHints =
-            store().getInt(keys::hardMode, 0) != 1 ||
-            !hard::firstBroken(
-                hard::revealed(answer(), {wordShare.begin(), wordShare.begin() + r - 1}), typed);
-        if (englishGuessesHash.count(typed) && keepsHints) {
+        const auto broken =
+            store().getInt(keys::hardMode, 0) == 1 && englishGuessesHash.count(typed)
+                ? hard::firstBroken(
+                      hard::revealed(answer(), {wordShare.begin(), wordShare.begin() + r - 1}),
+                      typed)
+                : std::nullopt;
+        if (broken && neni) {
+            // Challenges are played in Czech.
+            if (Object* t = neni->child("Text")) setText(t, hard::refusal(*broken, true));
+            neni->fire("neni");
+        }
+        if (englishGuessesHash.count(typed) && !broken) {
             log().info("Je ve slovníku ");
             tryShare = r + 1;
             if (r == 6) setInteractable(buttonEnter, true);

@@ -71,6 +71,7 @@ class PlayerWithCode : public Controller, public KeyTaker {
     Object* buttonEnter = nullptr;
     // Shown instead of a game when the stored word is not five characters.
     Object* badCode = nullptr;
+    Object* neni = nullptr;  // the hint a guess breaks in hard mode
 };
 
 }  // namespace kv

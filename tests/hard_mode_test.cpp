@@ -146,10 +146,12 @@ TEST(HardMode, TheChallengeFollowsTheSwitch) {
         const auto out =
             driveFull({std::string("set-int hardMode ") + on, "set-text shareCode CRANE", "load 2",
                        "type SLATE", "press Enter", "wait 1.5", "type TRAIN", "press Enter",
-                       "wait 0.1", "field tryShare"},
+                       "wait 0.1", "field tryShare", "text neni"},
                       "", dir)
                 .out;
-        EXPECT_EQ(out, (std::vector<std::string>{on == std::string("1") ? "2" : "3"}));
+        const bool hard = on == std::string("1");
+        EXPECT_EQ(
+            out, (std::vector<std::string>{hard ? "2" : "3", hard ? "5. písmeno musí být E" : ""}));
     }
 }
 

@@ -92,6 +92,8 @@ def layout():
     column = d.column("PanelAll", [
         top_bar(),
         d.label("Subtitle", subtitle_at, "Výzva od kamaráda", 20, bind="subtitle"),
+        # Over the subtitle: which hint a guess breaks in hard mode.
+        d.not_in_list(d.BUTTON + 10, d.BOARD_SIDE_W),
         board(),
         keys(),
         # No banner's room here: the notice takes the subtitle's place.
