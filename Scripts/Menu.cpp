@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Scripts/Player.h"
 #include "Scripts/RowEntry.h"
 #include "Scripts/Settings.h"
 #include "state/Caesar.h"

@@ -46,9 +46,6 @@ class Player : public Controller, public KeyTaker {
                           const Row& panelIm, const Row& textt);
     void KeyboardColor(const std::string& znak, Mark mark);
     void ResetKey();
-    // How long after a tile starts to turn its key takes the mark: half the tile's flip, when
-    // the tile's new colour shows.
-    static constexpr double kKeyFollows = 0.125;
 
     // End of a game.
     void GameOver(bool win);
@@ -246,19 +243,5 @@ class Player : public Controller, public KeyTaker {
     Object* keyboardEn = nullptr;
     Object* loadingScreen = nullptr;
 };
-
-// Small helpers shared by the controllers: each marks the screen for a redraw on change.
-void setText(Object* o, std::string_view value);
-void setColor(Object* o, const Color& c);  // the image's colour, or the text's
-void setTextColor(Object* o, const Color& c);
-void setSprite(Object* o, std::string_view sprite);
-void setShown(Object* o, bool shown);
-bool isShown(const Object* o);  // its own flag, whatever its parents
-void setInteractable(Object* o, bool on);
-Color colorOf(const Object* o);
-// A key showing `mark` in `look`: its face and a letter that reads on it, dimmed once ruled out.
-void paintKey(Object& key, Mark mark, palette::Look look);
-// Keys as a theme has them before anything is scored.
-void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme);
 
 }  // namespace kv

@@ -9,11 +9,6 @@ namespace kv {
 namespace {
 constexpr double kShortWait = 0.01;
 
-void stopAnimation(Object* o) {
-    if (!o || !o->animator || o->animator->playing.empty()) return;
-    o->animator->playing.clear();
-    if (o->screen) o->screen->dirty = true;
-}
 }  // namespace
 
 void Player::OpenCalendar() {

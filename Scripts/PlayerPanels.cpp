@@ -55,13 +55,8 @@ void Player::CloseRate() {
 
 void Player::Ohodnotit(int stars) {
     // A chosen star shows through: the cover image over it stops drawing.
-    for (int i = 1; i <= 5; ++i) {
-        Object* cover = field("StarIm" + std::to_string(i));
-        if (cover && cover->image) {
-            cover->image->enabled = i > stars;
-            if (cover->screen) cover->screen->dirty = true;
-        }
-    }
+    for (int i = 1; i <= 5; ++i)
+        setImageEnabled(field("StarIm" + std::to_string(i)), i > stars);
     rate = stars >= 4;
     setInteractable(rateBtn, true);
 }
@@ -128,9 +123,8 @@ void Player::CalcAspect() {
     if (key.size() == 4 && key[1] == ',') key[1] = '.';
     for (const Fit& f : table) {
         if (key != f.aspect) continue;
-        if (canvasScaler->scaler) canvasScaler->scaler->reference = {f.reference, f.reference};
-        PanelAll->position = {0, f.y};
-        if (PanelAll->screen) PanelAll->screen->dirty = true;
+        setScalerReference(canvasScaler, {f.reference, f.reference});
+        setPosition(PanelAll, {0, f.y});
         return;
     }
 }

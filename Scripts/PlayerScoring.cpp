@@ -96,21 +96,6 @@ void Player::KeyboardColor(const std::string& znak, Mark mark) {
     keyMarks_.mark(znak, mark, look_, [&](Object& k) { paintKey(k, mark, look_); });
 }
 
-void paintKey(Object& key, Mark mark, palette::Look look) {
-    const Color face = palette::of(mark, look);
-    const Color letter = palette::keyLetter(look.theme);
-    setColor(&key, face);
-    setTextColor(&key, mark == Mark::Absent ? palette::ruledOut(face, letter)
-                                            : palette::letterOn(face, letter));
-}
-
-void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme) {
-    for (Object* k : keys) {
-        setTextColor(k, palette::keyLetter(theme));
-        setColor(k, palette::keyFace(theme));
-    }
-}
-
 void Player::ResetKey() {
     setShown(shareObj, false);
     bool darkTheme = store().getInt(keys::dark, 0) != 0;

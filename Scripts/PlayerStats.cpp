@@ -28,12 +28,8 @@ void Player::OpenStats() {
         total += static_cast<float>(scores[k]);
     for (std::size_t k = 0; k < 6; ++k)
         if (scores[k] != 0 && total != 0) bars[k] = static_cast<float>(scores[k]) / total;
-    for (std::size_t k = 0; k < 6; ++k) {
-        if (sliders[k] && sliders[k]->slider) {
-            sliders[k]->slider->value = bars[k];
-            if (sliders[k]->screen) sliders[k]->screen->dirty = true;
-        }
-    }
+    for (std::size_t k = 0; k < 6; ++k)
+        setSliderValue(sliders[k], bars[k]);
     if (isShown(calendar)) setShown(calendar, false);
     if (isShown(menuPanel)) setShown(menuPanel, false);
 }

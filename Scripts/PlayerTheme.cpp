@@ -79,12 +79,6 @@ void markVariant(const Player& p, int d) {
         setShown(p.boundObject("darkSel" + std::to_string(v)), v == variantOf(d));
 }
 
-void setCamera(Object* cam, const Color& c) {
-    if (!cam) return;
-    cam->cameraBackground = c;
-    if (cam->screen) cam->screen->dirty = true;
-}
-
 }  // namespace
 
 void Player::paintBoard(const Color& c) {
@@ -140,7 +134,7 @@ void Player::DarkMode() {
 }
 
 void Player::useDark() {
-    setCamera(cam, darkBackground(store().getInt(keys::d, 0)));
+    setCameraBackground(cam, darkBackground(store().getInt(keys::d, 0)));
     setShown(darkBox, true);
     markVariant(*this, store().getInt(keys::d, 0));
     look_.theme = palette::Theme::Dark;
@@ -153,7 +147,7 @@ void Player::useDark() {
 }
 
 void Player::useLight() {
-    setCamera(cam, kWhite);
+    setCameraBackground(cam, kWhite);
     // Hidden even while the menu around it is closed, so it never shows in the light theme.
     if (darkBox && darkBox->activeSelf()) setShown(darkBox, false);
     look_.theme = palette::Theme::Light;
@@ -167,7 +161,7 @@ void Player::useLight() {
 
 void Player::DarkCol(int variant) {
     store().setInt(keys::d, variant);
-    setCamera(cam, darkBackground(variant));
+    setCameraBackground(cam, darkBackground(variant));
     markVariant(*this, variant);
 }
 

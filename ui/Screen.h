@@ -50,7 +50,7 @@ struct Button {
 
 struct Slider {
     float value = 0, min = 0, max = 1;
-    Color fill = Color::bytes(43, 140, 87, 255);
+    Color fill;  // the bar's colour, given by the layout
 };
 
 // Named triggers. The layout names the short animation each trigger plays; the game only
@@ -170,6 +170,9 @@ class Object {
     Object* parent = nullptr;
     std::vector<std::unique_ptr<Object>> children;
     Screen* screen = nullptr;
+
+    // Marks the screen for a redraw; the setters of ui/Edit.h call it.
+    void changed();
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
