@@ -42,7 +42,7 @@ const char* const kOwnLabels[] = {
 
 }  // namespace
 
-Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
+Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx), stats_(Fields(*this, b)) {
     czDaily = b.text("czDaily");
     czAll = b.text("czAll");
     enDaily = b.text("enDaily");
@@ -85,12 +85,9 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     help1 = bindField(b, "help1");
     help2 = bindField(b, "help2");
     menuPanel = bindField(b, "menuPanel");
-    statPanel = bindField(b, "statPanel");
     calendar = bindField(b, "Calendar");
     StarPanel = bindField(b, "StarPanel");
     rateBtn = bindField(b, "rateBtn");
-    for (std::size_t i = 0; i < 6; ++i)
-        sliders[i] = bindField(b, "slider0" + std::to_string(i + 1));
     keyboardCz = bindField(b, "keyboardCz");
     keyboardEn = bindField(b, "keyboardEn");
     loadingScreen = bindField(b, "loadingScreen");
@@ -132,8 +129,10 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     publish("CloseHelp", [this] { CloseHelp(); });
     publish("OpenMenu", [this] { OpenMenu(); });
     publish("CloseMenu", [this] { CloseMenu(); });
-    publish("OpenStats", [this] { OpenStats(); });
-    publish("CloseStats", [this] { CloseStats(); });
+    publish("OpenStats", [this] {
+        stats_.open(store(), GameOverPanelBack, {calendar, menuPanel});
+    });
+    publish("CloseStats", [this] { stats_.close(GameOverPanelBack); });
     publish("OpenRate", [this] { OpenRate(); });
     publish("CloseRate", [this] { CloseRate(); });
     for (int k = 1; k <= 5; ++k)
@@ -180,10 +179,7 @@ std::optional<std::string> Player::plainField(std::string_view name) const {
     if (name == "gameOver") return gameOver ? "1" : "0";
     if (name == "konec") return konec ? "1" : "0";
     if (name == "rate") return rate ? "1" : "0";
-    if (name == "prumer") return format::general(prumer);
-    static const char* const barNames[] = {"jedna", "dva", "tri", "ctyri", "pet", "sest"};
-    for (std::size_t i = 0; i < 6; ++i)
-        if (name == barNames[i]) return format::general(bars[i]);
+    if (auto figure = stats_.plainField(name)) return figure;
     if (name == "cas") return cas;
     if (name == "wordleCon") return wordleCon;
     if (name == "timer") {

@@ -9,6 +9,7 @@
 
 #include "Scripts/KeyMarks.h"
 #include "Scripts/KeyTaker.h"
+#include "Scripts/StatsPanel.h"
 #include "state/Palette.h"
 #include "state/Scoring.h"
 #include "state/WordList.h"
@@ -81,8 +82,6 @@ class Player : public Controller, public KeyTaker {
     void CloseHelp();
     void OpenMenu();
     void CloseMenu();
-    void OpenStats();
-    void CloseStats();
     void OpenRate();
     void CloseRate();
     void Ohodnotit(int stars);  // Ohodnotit1 .. Ohodnotit5
@@ -144,8 +143,6 @@ class Player : public Controller, public KeyTaker {
     int slovo = 1;
     bool gameOver = false;
     bool rate = false;
-    float prumer = 0;
-    std::array<float, 6> bars{};  // jedna, dva, tri, ctyri, pet, sest
     bool konec = true;
     double timer = 0;
     std::string cas;
@@ -195,6 +192,7 @@ class Player : public Controller, public KeyTaker {
     void repair(std::string_view flag, int day, bool takeBackLoss);
 
     ScreenContext& ctx_;
+    StatsPanel stats_;
     bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
     bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
     bool repairedPlayed_ = false;    // a repair of this start found a played day
@@ -234,11 +232,9 @@ class Player : public Controller, public KeyTaker {
     Object* help1 = nullptr;
     Object* help2 = nullptr;
     Object* menuPanel = nullptr;
-    Object* statPanel = nullptr;
     Object* calendar = nullptr;
     Object* StarPanel = nullptr;
     Object* rateBtn = nullptr;
-    std::array<Object*, 6> sliders{};
     Object* keyboardCz = nullptr;
     Object* keyboardEn = nullptr;
     Object* loadingScreen = nullptr;

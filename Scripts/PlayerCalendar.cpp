@@ -22,7 +22,7 @@ Routine Player::OpenCal() {
     // themselves.
     setShown(calendar, true);
     setShown(GameOverPanelBack, true);
-    if (isShown(statPanel)) setShown(statPanel, false);
+    stats_.hide();
     if (isShown(menuPanel)) setShown(menuPanel, false);
     co_await WaitSeconds{kShortWait};
     setShown(loadingScreen, false);

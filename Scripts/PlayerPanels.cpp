@@ -33,7 +33,7 @@ void Player::OpenMenu() {
     setShown(menuPanel, true);
     setShown(GameOverPanelBack, true);
     menuPanel->fire("open");
-    if (isShown(statPanel)) setShown(statPanel, false);
+    stats_.hide();
     if (isShown(calendar)) setShown(calendar, false);
 }
 
@@ -45,7 +45,8 @@ void Player::CloseMenu() {
 void Player::OpenRate() {
     setShown(StarPanel, true);
     StarPanel->fire("open");
-    for (Object* o : {menuPanel, statPanel, calendar})
+    stats_.hide();
+    for (Object* o : {menuPanel, calendar})
         if (isShown(o)) setShown(o, false);
 }
 

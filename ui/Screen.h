@@ -235,8 +235,28 @@ class Controller {
     void keepField(const std::string& name, Object* o) { bound_[name] = o; }
 
   private:
+    friend class Fields;
     std::map<std::string, std::function<void()>> operations_;
     std::map<std::string, Object*, std::less<>> bound_;
+};
+
+// What the parts a controller is made of bind their layout fields through: each is kept under
+// its name in the controller's table, as the controller's own are, for the driver and tests.
+class Fields {
+  public:
+    Fields(Controller& controller, Binder& layout) : controller_(controller), layout_(layout) {}
+    Object* one(const std::string& name) { return controller_.bindField(layout_, name); }
+    std::vector<Object*> many(const std::string& name, std::size_t count) {
+        return controller_.bindFields(layout_, name, count);
+    }
+    std::vector<Object*> keys(const std::string& name) {
+        return controller_.bindKeys(layout_, name);
+    }
+    Binder& layout() { return layout_; }
+
+  private:
+    Controller& controller_;
+    Binder& layout_;
 };
 
 // What a loaded layout binds to a controller's fields: objects by field name (arrays by
