@@ -42,7 +42,8 @@ const char* const kOwnLabels[] = {
 
 }  // namespace
 
-Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx), stats_(Fields(*this, b)) {
+Player::Player(ScreenContext& ctx, Binder& b)
+    : ctx_(ctx), board_(Fields(*this, b)), stats_(Fields(*this, b)) {
     czDaily = b.text("czDaily");
     czAll = b.text("czAll");
     enDaily = b.text("enDaily");
@@ -50,17 +51,6 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx), stats_(Fields(*this, 
     darkSprite = b.text("darkSprite");
     lightSprite = b.text("lightSprite");
     slovo = static_cast<int>(b.number("slovo"));
-
-    for (int n = 1; n <= 6; ++n) {
-        std::string s = std::to_string(n);
-        word[n - 1] = bindFields(b, "word" + s, 5);
-        panel[n - 1] = bindFields(b, "panel" + s, 5);
-        panelIm[n - 1] = bindFields(b, "panelIm" + s, 5);
-        afterPanel[n - 1] = bindFields(b, "afterPanel" + s, 5);
-        rows[n - 1] = bindField(b, "row" + s);
-    }
-    keyboard = bindKeys(b, "keyboard");
-    keyMarks_.bind(keyboard);
 
     buttonEnter = bindField(b, "buttonEnter");
     neni = bindField(b, "neni");
@@ -161,16 +151,8 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx), stats_(Fields(*this, 
 
 Object* Player::field(const std::string& name) const {
     // Both keyboards have keys of the same names: the shown one answers.
-    if (name.rfind("keyboard[", 0) == 0 && name.size() > 10 && name.back() == ']') {
-        std::string k = name.substr(9, name.size() - 10);
-        Object* any = nullptr;
-        for (Object* o : keyboard) {
-            if (o->name != k) continue;
-            if (o->activeInHierarchy()) return o;
-            if (!any) any = o;
-        }
-        return any;
-    }
+    if (name.rfind("keyboard[", 0) == 0 && name.size() > 10 && name.back() == ']')
+        return board_.key(std::string_view(name).substr(9, name.size() - 10));
     return Controller::boundObject(name);
 }
 

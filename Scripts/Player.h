@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Scripts/KeyMarks.h"
+#include "Scripts/Board.h"
 #include "Scripts/KeyTaker.h"
 #include "Scripts/StatsPanel.h"
 #include "state/Palette.h"
@@ -40,11 +40,10 @@ class Player : public Controller, public KeyTaker {
     // Scoring.
     void SubmitWordle(int submit, const std::string& wordle);
     void SubmitWordle2(int submit, const std::string& wordle);
-    // `row` holds the tiles: it plays "Won" once a row of the answer has turned.
-    Routine ColorWait(std::string wordle, std::string typed, Row panel, Row panelIm, Row textt,
-                      Object* row);
-    void ColorChangeStart(const std::string& wordle, const std::string& typed, const Row& panel,
-                          const Row& panelIm, const Row& textt);
+    // Row `row` (1 .. 6) turns tile by tile, and plays "Won" once a row of the answer has turned.
+    Routine ColorWait(std::string wordle, std::string typed, int row);
+    // Row `row` shows its marks at once (a day restored).
+    void ColorChangeStart(const std::string& wordle, const std::string& typed, int row);
     void KeyboardColor(const std::string& znak, Mark mark);
     void ResetKey();
 
@@ -152,11 +151,6 @@ class Player : public Controller, public KeyTaker {
     WordSet englishGuessesHash;
     WordSet englishAnswersDailyHash;
 
-    // Board and keyboard.
-    std::array<Row, 6> word, panel, panelIm, afterPanel;  // index 0 is row 1
-    std::array<Object*, 6> rows{};                        // row1 .. row6: each row's tiles
-    std::vector<Object*> keyboard;
-
     // A bound object by its field name (for the driver and tests).
     Object* field(const std::string& name) const;
     Object* boundObject(std::string_view name) const override { return field(std::string(name)); }
@@ -182,16 +176,13 @@ class Player : public Controller, public KeyTaker {
     std::string dayRowKey(int n) const;
     std::string dayResultKey() const;
     bool scorable(const std::string& wordle, const std::string& typed) const;
-    void showTile(Object* tile, Object* frame, Object* letter, Mark mark);
-    void showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
-                  const scoring::Letter& mark);
     void applyPalette();
     void applyLanguageLook(bool cz);
-    void paintBoard(const Color& c);
     void themeElements(bool darkTheme);
     void repair(std::string_view flag, int day, bool takeBackLoss);
 
     ScreenContext& ctx_;
+    Board board_;
     StatsPanel stats_;
     bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
     bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
@@ -200,12 +191,9 @@ class Player : public Controller, public KeyTaker {
     bool dayChanged_ = false;        // the date has moved past startDay_
     bool leaving_ = false;           // the new day's screen is on its way
     palette::Look look_;             // what colorGreen, colorYellow and colorGray are now
-    KeyMarks keyMarks_;
     // Its address names the routines of the day on screen (the reveals), which end with it.
     struct DayRoutines {
     } dayRoutines_;
-    // The marks the tiles show; a blank tile has none.
-    std::unordered_map<const Object*, palette::Painted> tileMarks_;
     std::string czDaily, czAll, enDaily, enAll;
     std::string darkSprite, lightSprite;
 

@@ -56,14 +56,7 @@ void Player::leaveDay() {
     ctx_.scheduler.stop(&dayRoutines_);
     ctx_.scheduler.cancelInvoke("ShowGameOver");
     // The same tiles and keys show the next day: they come to rest at once.
-    for (std::size_t n = 0; n < 6; ++n) {
-        for (const Row* r : {&panel[n], &panelIm[n], &word[n]})
-            for (Object* o : *r)
-                stopAnimation(o);
-        stopAnimation(rows[n]);
-    }
-    for (Object* k : keyboard)
-        stopAnimation(k);
+    board_.stopAnimations();
     stopAnimation(neni);
     // The row typed on the day left goes with it: the new day's row starts empty.
     setInteractable(buttonEnter, false);

@@ -13,8 +13,7 @@ void Player::SetLetter(const std::string& key) {
     if (utf8::length(store().getText(keys::wordle, "")) != 5) return;
     const std::string rowKey = keys::workingRow(r);
     std::string row = store().getText(rowKey, "");
-    const auto at = static_cast<std::size_t>(r - 1);
-    switch (entry::press(row, key, {word[at], panel[at], buttonEnter})) {
+    switch (entry::press(row, key, {board_.letters(r), board_.tiles(r), buttonEnter})) {
         case entry::Press::Erased:
         case entry::Press::Grown:
             store().setText(rowKey, row);
@@ -26,7 +25,7 @@ void Player::SetLetter(const std::string& key) {
                 store().setText(dayRowKey(r), row);
                 SubmitWordle(store().getInt(keys::tryRow, 1), store().getText(keys::wordle, ""));
             } else {
-                BadWord(panel[at]);
+                BadWord(board_.tiles(r));
             }
             break;
         case entry::Press::Ignored:

@@ -66,19 +66,7 @@ void Player::VypnoutKonec() {
 
 void Player::GetColorPanel() {
     // A scored tile passes on the colour it shows; a blank one the theme's empty cell.
-    const Color darkEmpty = Color::bytes(30, 30, 30, 255);
-    for (std::size_t i = 0; i < 5; ++i) {
-        for (std::size_t n = 0; n < 6; ++n) {
-            Object* tile = panel[n][i];
-            const auto mark = tileMarks_.find(tile);
-            Color c = colorOf(tile);
-            if (mark == tileMarks_.end() || mark->second.mark == Mark::None) {
-                if (look_.theme == palette::Theme::Dark) c = darkEmpty;
-                if (look_.theme == palette::Theme::Light) c = colorGray2;
-            }
-            setColor(afterPanel[n][i], c);
-        }
-    }
+    board_.copyToEndPanel(look_, colorGray2, Color::bytes(30, 30, 30, 255));
 }
 
 }  // namespace kv

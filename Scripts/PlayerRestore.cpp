@@ -23,23 +23,14 @@ void Player::ReloadColors() {
 
 void Player::EraseWord(int n) {
     if (n < 1 || n > 6) return;
-    std::size_t r = static_cast<std::size_t>(n - 1);
     store().setText(keys::workingRow(n), "");
-    for (Object* f : panelIm[r])
-        setShown(f, true);
-    for (Object* t : word[r]) {
-        setColor(t, colorBlack);
-        setText(t, "");
-    }
+    board_.eraseRow(n, colorBlack);
 }
 
 void Player::Word(int n) {
     if (n < 1 || n > 6) return;
-    std::size_t r = static_cast<std::size_t>(n - 1);
     // A stored row of the wrong length (a hand-edited store) fills what it has, no more.
-    auto chars = utf8::chars(store().getText(dayRowKey(n), ""));
-    for (std::size_t i = 0; i < 5; ++i)
-        setText(word[r][i], i < chars.size() ? chars[i] : "");
+    board_.fillRow(n, utf8::chars(store().getText(dayRowKey(n), "")));
 }
 
 }  // namespace kv

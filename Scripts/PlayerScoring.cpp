@@ -13,22 +13,7 @@ bool Player::scorable(const std::string& wordle, const std::string& typed) const
     return false;
 }
 
-void Player::showTile(Object* tile, Object* frame, Object* letter, Mark mark) {
-    const Color face = palette::of(mark, look_);
-    setColor(tile, face);
-    tileMarks_[tile] = {mark, look_};
-    setTextColor(letter, palette::letterOn(face, colorWhite));
-    setShown(frame, false);
-}
-
-void Player::showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
-                      const scoring::Letter& mark) {
-    showTile(tile, frame, letter, mark.tile);
-    KeyboardColor(key, mark.key);
-}
-
-Routine Player::ColorWait(std::string wordle, std::string typed, Row tiles, Row frames, Row texts,
-                          Object* row) {
+Routine Player::ColorWait(std::string wordle, std::string typed, int row) {
     const auto score = scoring::daily(wordle, typed);
     if (!score) co_return;
     const auto g = utf8::chars(typed);
@@ -38,11 +23,11 @@ Routine Player::ColorWait(std::string wordle, std::string typed, Row tiles, Row 
         wordleCon = l.unplaced;
         log().info(wordleCon);
         const double turned = ctx_.scheduler.now();
-        tiles[i]->fire("NewLetter");
-        showTile(tiles[i], frames[i], texts[i], l.tile);
+        board_.tiles(row)[i]->fire("NewLetter");
+        board_.showTile(row, i, l.tile, look_, colorWhite);
         won = won && l.tile == Mark::Correct;
         // The row bounces once its last tile has turned.
-        if (i == 4 && won && row) row->fire("Won");
+        if (Object* r = board_.rowObject(row); i == 4 && won && r) r->fire("Won");
         // The key changes as its tile's new colour shows.
         co_await WaitSeconds{kKeyFollows};
         KeyboardColor(g[i], l.key);
@@ -52,26 +37,24 @@ Routine Player::ColorWait(std::string wordle, std::string typed, Row tiles, Row 
     log().info(wordleCon);
 }
 
-void Player::ColorChangeStart(const std::string& wordle, const std::string& typed, const Row& tiles,
-                              const Row& frames, const Row& texts) {
+void Player::ColorChangeStart(const std::string& wordle, const std::string& typed, int row) {
     if (!scorable(wordle, typed)) return;
     const auto score = scoring::daily(wordle, typed);
     const auto g = utf8::chars(typed);
     wordleCon = score->unplaced;
     log().info(wordleCon);
-    for (std::size_t i = 0; i < 5; ++i)
-        showMark(tiles[i], frames[i], texts[i], g[i], score->letters[i]);
+    for (std::size_t i = 0; i < 5; ++i) {
+        board_.showTile(row, i, score->letters[i].tile, look_, colorWhite);
+        KeyboardColor(g[i], score->letters[i].key);
+    }
     wordleCon = score->letters[4].unplaced;
 }
 
 void Player::SubmitWordle(int submit, const std::string& wordle) {
     if (submit < 2 || submit > 7) return;
     int n = submit - 1;
-    std::size_t r = static_cast<std::size_t>(n - 1);
     std::string guess = store().getText(dayRowKey(n), "");
-    if (scorable(wordle, guess))
-        ctx_.scheduler.start(ColorWait(wordle, guess, panel[r], panelIm[r], word[r], rows[r]),
-                             &dayRoutines_);
+    if (scorable(wordle, guess)) ctx_.scheduler.start(ColorWait(wordle, guess, n), &dayRoutines_);
     bool won = store().getText(keys::wordle, "") == store().getText(dayRowKey(n), "");
     if (submit == 7)
         GameOver(won);
@@ -82,9 +65,8 @@ void Player::SubmitWordle(int submit, const std::string& wordle) {
 void Player::SubmitWordle2(int submit, const std::string& wordle) {
     if (submit < 2 || submit > 7) return;
     int n = submit - 1;
-    std::size_t r = static_cast<std::size_t>(n - 1);
     std::string guess = store().getText(dayRowKey(n), "");
-    ColorChangeStart(wordle, guess, panel[r], panelIm[r], word[r]);
+    ColorChangeStart(wordle, guess, n);
     bool won = store().getText(keys::wordle, "") == guess;
     if (submit == 7)
         GameOver(won);
@@ -93,14 +75,13 @@ void Player::SubmitWordle2(int submit, const std::string& wordle) {
 }
 
 void Player::KeyboardColor(const std::string& znak, Mark mark) {
-    keyMarks_.mark(znak, mark, look_, [&](Object& k) { paintKey(k, mark, look_); });
+    board_.markKey(znak, mark, look_);
 }
 
 void Player::ResetKey() {
     setShown(shareObj, false);
     bool darkTheme = store().getInt(keys::dark, 0) != 0;
-    paintPlainKeys(keyboard, darkTheme ? palette::Theme::Dark : palette::Theme::Light);
-    keyMarks_.clear();
+    board_.plainKeys(darkTheme ? palette::Theme::Dark : palette::Theme::Light);
 }
 
 }  // namespace kv

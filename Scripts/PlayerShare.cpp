@@ -23,9 +23,8 @@ std::string Player::resultText() {
         cz ? "Kvelmo č." + n + ". [" + tries + "/6]" : "Tilvex " + n + " [" + tries + "/6]";
     text += "\n\n";
     for (std::size_t r = 0; r < 6; ++r) {
-        for (Object* tile : panel[r]) {
-            const auto it = tileMarks_.find(tile);
-            const Mark m = it == tileMarks_.end() ? Mark::None : it->second.in(look_);
+        for (std::size_t i = 0; i < 5; ++i) {
+            const Mark m = board_.markOf(static_cast<int>(r) + 1, i, look_);
             if (m == Mark::Absent)
                 text += grey;
             else if (m == Mark::Present)

@@ -81,16 +81,6 @@ void markVariant(const Player& p, int d) {
 
 }  // namespace
 
-void Player::paintBoard(const Color& c) {
-    tileMarks_.clear();
-    for (std::size_t n = 0; n < 6; ++n) {
-        for (Object* t : panel[n])
-            setColor(t, c);
-        for (Object* f : panelIm[n])
-            setColor(f, c);
-    }
-}
-
 void Player::themeElements(bool darkTheme) {
     for (const auto* table : {&themeTable(), &ownTable()})
         for (const auto& row : *table)
@@ -104,13 +94,13 @@ void Player::SetDarkMode() {
     if (store().getInt(keys::dark, 0) == 1) {
         setSprite(darkButton, darkSprite);
         setColor(logoText, kWhite);
-        paintBoard(colorBlackDarkMode);
+        board_.paintEmpty(colorBlackDarkMode);
         useDark();
         store().setInt(keys::dark, 1);
     } else {
         setSprite(darkButton, lightSprite);
         setColor(logoText, Color::bytes(0, 0, 0, 220));
-        paintBoard(kWhite);
+        board_.paintEmpty(kWhite);
         useLight();
         store().setInt(keys::dark, 0);
     }
@@ -120,13 +110,13 @@ void Player::DarkMode() {
     if (store().getInt(keys::dark, 0) != 0) {
         setSprite(darkButton, lightSprite);
         setColor(logoText, kBlack);
-        paintBoard(kWhite);
+        board_.paintEmpty(kWhite);
         useLight();
         store().setInt(keys::dark, 0);
     } else {
         setSprite(darkButton, darkSprite);
         setColor(logoText, kWhite);
-        paintBoard(colorBlackDarkMode);
+        board_.paintEmpty(colorBlackDarkMode);
         useDark();
         store().setInt(keys::dark, 1);
     }
@@ -141,8 +131,7 @@ void Player::useDark() {
     colorGray = palette::of(Mark::Absent, look_);
     colorBlack = kWhite;
     themeElements(true);
-    paintPlainKeys(keyboard, look_.theme);
-    keyMarks_.clear();
+    board_.plainKeys(look_.theme);
     ctx_.scheduler.invoke("VypnoutKonec", 0.5);
 }
 
@@ -154,8 +143,7 @@ void Player::useLight() {
     colorGray = palette::of(Mark::Absent, look_);
     colorBlack = kBlack;
     themeElements(false);
-    paintPlainKeys(keyboard, look_.theme);
-    keyMarks_.clear();
+    board_.plainKeys(look_.theme);
     ctx_.scheduler.invoke("VypnoutKonec", 0.5);
 }
 
@@ -182,10 +170,7 @@ void Player::Barvoslepost() {
 
 void Player::ResetTail() {
     Color c = store().getInt(keys::dark, 0) == 1 ? colorBlackDarkMode : kWhite;
-    tileMarks_.clear();
-    for (std::size_t n = 0; n < 6; ++n)
-        for (Object* t : panel[n])
-            setColor(t, c);
+    board_.clearTiles(c);
 }
 
 }  // namespace kv
