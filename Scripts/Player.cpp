@@ -43,7 +43,7 @@ const char* const kOwnLabels[] = {
 }  // namespace
 
 Player::Player(ScreenContext& ctx, Binder& b)
-    : ctx_(ctx), board_(Fields(*this, b)), stats_(Fields(*this, b)) {
+    : ctx_(ctx), board_(Fields(*this, b)), stats_(Fields(*this, b)), countdown_(Fields(*this, b)) {
     czDaily = b.text("czDaily");
     czAll = b.text("czAll");
     enDaily = b.text("enDaily");
@@ -62,8 +62,6 @@ Player::Player(ScreenContext& ctx, Binder& b)
     shareObj = bindField(b, "shareObj");
     rightWord = bindField(b, "rightWord");
     loseText = bindField(b, "loseText");
-    timerGameOver = bindField(b, "timerGameOver");
-    textDay = bindField(b, "textDay");
     cam = bindField(b, "cam");
     darkBox = bindField(b, "darkBox");
     darkButton = bindField(b, "darkButton");
@@ -162,11 +160,9 @@ std::optional<std::string> Player::plainField(std::string_view name) const {
     if (name == "konec") return konec ? "1" : "0";
     if (name == "rate") return rate ? "1" : "0";
     if (auto figure = stats_.plainField(name)) return figure;
-    if (name == "cas") return cas;
+    if (name == "cas") return countdown_.text();
     if (name == "wordleCon") return wordleCon;
-    if (name == "timer") {
-        return format::general(timer);
-    }
+    if (name == "timer") return format::general(countdown_.secondsLeft());
     if (name == "englishGuessesHash") return std::to_string(englishGuessesHash.size());
     if (name == "englishAnswersDaily") return std::to_string(englishAnswersDaily.size());
     if (name == "colorGreen") return colorGreen.str();
@@ -260,7 +256,7 @@ void Player::Start() {
     ctx_.scheduler.invokeRepeating("DostatCas", 1, 5);
     // Labelled before the first frame is drawn (the screen starts again on a new day); a
     // whole day left reads as that frame will show it, not as 00:00:00.
-    cas = format::countdown(std::min(timer, 86399.0));
+    countdown_.advance(0);
     showDayLabel();
 
     if (store().getInt(keys::firstStart, 0) == 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Scripts/Board.h"
+#include "Scripts/Countdown.h"
 #include "Scripts/KeyTaker.h"
 #include "Scripts/StatsPanel.h"
 #include "state/Palette.h"
@@ -62,6 +63,8 @@ class Player : public Controller, public KeyTaker {
 
     // Day label and countdown.
     void DostatCas();
+    // HH:MM:SS to the next word, for the calendar's cell of today.
+    const std::string& countdownText() const { return countdown_.text(); }
     void Slovooo();
 
     // Themes.
@@ -143,8 +146,6 @@ class Player : public Controller, public KeyTaker {
     bool gameOver = false;
     bool rate = false;
     bool konec = true;
-    double timer = 0;
-    std::string cas;
     std::string wordleCon;
     std::vector<std::string> englishAnswersDaily;
     // The guess list itself is the set: it is not split into words as well.
@@ -169,7 +170,7 @@ class Player : public Controller, public KeyTaker {
     bool rowInPlay() const;
     // Once the date has moved on and no row is in play, the screen starts again on the new day.
     void moveToNewDay();
-    void showDayLabel();  // from `slovo` and `cas`
+    void showDayLabel();  // from `slovo` and the countdown
     // The first row of the day on screen without a stored guess, 7 when all six hold one.
     int firstEmptyRow() const;
     // The per-day keys of the day on screen, in the language its word lists were loaded in.
@@ -184,6 +185,7 @@ class Player : public Controller, public KeyTaker {
     ScreenContext& ctx_;
     Board board_;
     StatsPanel stats_;
+    Countdown countdown_;
     bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
     bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
     bool repairedPlayed_ = false;    // a repair of this start found a played day
@@ -207,8 +209,6 @@ class Player : public Controller, public KeyTaker {
     Object* shareObj = nullptr;
     Object* rightWord = nullptr;
     Object* loseText = nullptr;
-    Object* timerGameOver = nullptr;
-    Object* textDay = nullptr;
     Object* cam = nullptr;
     Object* darkBox = nullptr;
     Object* darkButton = nullptr;

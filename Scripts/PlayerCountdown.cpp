@@ -10,7 +10,7 @@ namespace kv {
 
 void Player::DostatCas() {
     DateTime now = ctx_.platform.clock.now();
-    timer = 86400 - (3600 * now.hour + 60 * now.minute + now.second);
+    countdown_.setFrom(now);
     // Windows and tabs stay open overnight: the resync notices the new day.
     if (dayNumber(now, startDay_) != startDay_) dayChanged_ = true;
 }
@@ -37,9 +37,7 @@ void Player::moveToNewDay() {
 }
 
 void Player::showDayLabel() {
-    const bool cz = czech();
-    setText(textDay, (cz ? "Slovo č." : "WORD ") + std::to_string(slovo) +
-                         (cz ? "\ndalší za: " : "\nnext: ") + cas);
+    countdown_.showDayLabel(slovo, czech());
 }
 
 void Player::Update() {
@@ -48,18 +46,14 @@ void Player::Update() {
         OpenHelp();
     }
     showDayLimits();
-    timer -= ctx_.scheduler.deltaTime();
-    // A frame that took no time (the one before a screen's first picture) would read a whole
-    // day as 00:00:00; every real frame has taken some off already.
-    cas = format::countdown(std::min(timer, 86399.0));
-    if (timer >= 0) {
+    countdown_.advance(ctx_.scheduler.deltaTime());
+    if (!countdown_.runOut())
         showDayLabel();
-    } else {
+    else
         DostatCas();
-    }
     if (isShown(GameOverPanel)) {
-        if (timer >= 0)
-            setText(timerGameOver, cas);
+        if (!countdown_.runOut())
+            countdown_.showOnEndPanel();
         else
             DostatCas();
     }

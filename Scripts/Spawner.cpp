@@ -187,7 +187,7 @@ Routine Spawner::Build() {
             if (Object* date = cell->child("Date")) setText(date, b);
         } else {
             objLast = cell;
-            setLabel(cell, p ? p->cas : "");
+            setLabel(cell, p ? p->countdownText() : "");
             setInteractable(cell, false);
             if (Object* clock = cell->child("Clock")) {
                 setShown(clock, true);
@@ -271,7 +271,7 @@ Routine Spawner::NextWordsC() {
 void Spawner::Update() {
     followTheme();
     if (!ano || !objLast || !objLast->activeInHierarchy()) return;
-    if (Player* p = game()) setLabel(objLast, p->cas);
+    if (Player* p = game()) setLabel(objLast, p->countdownText());
 }
 
 bool Spawner::call(std::string_view operation) {
