@@ -13,43 +13,22 @@ namespace kv {
 
 namespace {
 
-// Elements coloured by the theme that nothing else binds by name.
-const char* const kThemed[] = {
-    "tilePanel",      "tilePanel2",   "gameOverImage", "gameOverText01", "gameOverText02",
-    "statPanelImage", "text1",        "text2",         "text3",          "text4",
-    "text5",          "text6",        "stat1",         "stat2",          "stat3",
-    "stat4",          "stat5",        "stat6",         "stat7",          "stat8",
-    "stat9",          "stat10",       "played",        "winPercent",     "currentStreak",
-    "MaxStreak",      "statLogo",     "statExit",      "overExit",       "trans",
-    "statIm",         "settingIm",    "MenuExit",      "MenuIm",         "MenuHelp",
-    "menuTextHelp",   "menuTextDark", "CalIcon",       "scrollIm",       "scrollText",
-    "scrollExit",     "nextIm",       "beforeIm",      "shareIm",        "bookIm",
-    "bookText",       "loadingText",  "RateIm",        "StarIm1",        "StarIm2",
-    "StarIm3",        "StarIm4",      "StarIm5",       "StartText1",     "StartText2",
-    "StarExit",       "kontrast",     "InviteText",    "InviteIm",       "CalNext",
-    "CalPrev"};
-
-// Texts and faces of our own panels: the theme colours them (see PlayerTheme.cpp), and the
-// look tests find them by these names.
-const char* const kOwnLabels[] = {
-    "helpTitle",        "helpExamples", "privacyText",  "introText",
-    "distributionText", "shareText",    "help3",        "inviteBtn",
-    "menuTitle",        "menuArrow",    "menuArrow2",   "menuTextChallenge",
-    "bgText",           "darkSel1",     "darkSel2",     "darkSel3",
-    "czechText",        "englishText",  "rateText",     "VaskaFixText",
-    "VaskaFixOk",       "VaskaFixIm",   "SypkaFixText", "SypkaFixOk",
-    "SypkaFixIm"};
+// Texts and buttons that nothing else binds, for the look tests and the driver to find.
+const char* const kOwnLabels[] = {"shareText", "czechText",  "englishText",
+                                  "rateText",  "VaskaFixOk", "SypkaFixOk"};
 
 }  // namespace
 
 Player::Player(ScreenContext& ctx, Binder& b)
-    : ctx_(ctx), board_(Fields(*this, b)), stats_(Fields(*this, b)), countdown_(Fields(*this, b)) {
+    : ctx_(ctx),
+      board_(Fields(*this, b)),
+      stats_(Fields(*this, b)),
+      countdown_(Fields(*this, b)),
+      theme_(Fields(*this, b)) {
     czDaily = b.text("czDaily");
     czAll = b.text("czAll");
     enDaily = b.text("enDaily");
     enAll = b.text("enAll");
-    darkSprite = b.text("darkSprite");
-    lightSprite = b.text("lightSprite");
     slovo = static_cast<int>(b.number("slovo"));
 
     buttonEnter = bindField(b, "buttonEnter");
@@ -62,11 +41,6 @@ Player::Player(ScreenContext& ctx, Binder& b)
     shareObj = bindField(b, "shareObj");
     rightWord = bindField(b, "rightWord");
     loseText = bindField(b, "loseText");
-    cam = bindField(b, "cam");
-    darkBox = bindField(b, "darkBox");
-    darkButton = bindField(b, "darkButton");
-    contrasButton = bindField(b, "contrasButton");
-    logoText = bindField(b, "logoText");
     canvasScaler = bindField(b, "canvasScaler");
     PanelAll = bindField(b, "PanelAll");
     helpPanel = bindField(b, "helpPanel");
@@ -79,15 +53,12 @@ Player::Player(ScreenContext& ctx, Binder& b)
     keyboardCz = bindField(b, "keyboardCz");
     keyboardEn = bindField(b, "keyboardEn");
     loadingScreen = bindField(b, "loadingScreen");
-    for (const char* name : kThemed)
-        bindField(b, name);
     for (const char* name : kOwnLabels)
         bindField(b, name);
     for (const char* name : {"czechButton", "englishButton"})
         bindField(b, name);
 
-    // Construction: the word sets start empty and `konec` true; the palette has its initial
-    // values above.
+    // Construction: the word sets start empty and `konec` true.
     konec = true;
 
     publish("CreateWord", [this] { CreateWord(); });
@@ -165,10 +136,7 @@ std::optional<std::string> Player::plainField(std::string_view name) const {
     if (name == "timer") return format::general(countdown_.secondsLeft());
     if (name == "englishGuessesHash") return std::to_string(englishGuessesHash.size());
     if (name == "englishAnswersDaily") return std::to_string(englishAnswersDaily.size());
-    if (name == "colorGreen") return colorGreen.str();
-    if (name == "colorYellow") return colorYellow.str();
-    if (name == "colorGray") return colorGray.str();
-    if (name == "colorBlack") return colorBlack.str();
+    if (auto colour = theme_.plainField(name)) return colour;
     return std::nullopt;
 }
 
@@ -286,7 +254,7 @@ void Player::Start() {
     log().info(store().getText(keys::wordle, ""));
     CalcAspect();
     store().setInt(keys::newnew, slovo);
-    applyPalette();
+    theme_.applyScheme(store());
 }
 
 // The keyboard and the static texts of the screen follow the language.

@@ -11,6 +11,7 @@
 #include "Scripts/Countdown.h"
 #include "Scripts/KeyTaker.h"
 #include "Scripts/StatsPanel.h"
+#include "Scripts/Theme.h"
 #include "state/Palette.h"
 #include "state/Scoring.h"
 #include "state/WordList.h"
@@ -131,16 +132,6 @@ class Player : public Controller, public KeyTaker {
     // before the first day.
     static int dayNumber(const DateTime& date, int current);
 
-    // Palette (current values; the theme and the colour-blind palette change some).
-    Color colorGreen = palette::of(Mark::Correct, {});
-    Color colorYellow = palette::of(Mark::Present, {});
-    Color colorGray = palette::of(Mark::Absent, {});
-    Color colorGray2 = Color::bytes(220, 220, 220, 255);
-    Color colorRed = palette::lost(palette::Theme::Unthemed);
-    Color colorWhite = Color::bytes(255, 255, 255, 245);
-    Color colorBlack = Color::bytes(0, 0, 0, 222);
-    Color colorBlackDarkMode = Color::bytes(40, 40, 40, 255);
-
     // Plain fields, readable by the driver.
     int slovo = 1;
     bool gameOver = false;
@@ -177,27 +168,24 @@ class Player : public Controller, public KeyTaker {
     std::string dayRowKey(int n) const;
     std::string dayResultKey() const;
     bool scorable(const std::string& wordle, const std::string& typed) const;
-    void applyPalette();
     void applyLanguageLook(bool cz);
-    void themeElements(bool darkTheme);
     void repair(std::string_view flag, int day, bool takeBackLoss);
 
     ScreenContext& ctx_;
     Board board_;
     StatsPanel stats_;
     Countdown countdown_;
+    Theme theme_;
     bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
     bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
     bool repairedPlayed_ = false;    // a repair of this start found a played day
     int startDay_ = 0;               // today's number when the screen started
     bool dayChanged_ = false;        // the date has moved past startDay_
     bool leaving_ = false;           // the new day's screen is on its way
-    palette::Look look_;             // what colorGreen, colorYellow and colorGray are now
     // Its address names the routines of the day on screen (the reveals), which end with it.
     struct DayRoutines {
     } dayRoutines_;
     std::string czDaily, czAll, enDaily, enAll;
-    std::string darkSprite, lightSprite;
 
     Object* buttonEnter = nullptr;
     Object* neni = nullptr;
@@ -209,11 +197,6 @@ class Player : public Controller, public KeyTaker {
     Object* shareObj = nullptr;
     Object* rightWord = nullptr;
     Object* loseText = nullptr;
-    Object* cam = nullptr;
-    Object* darkBox = nullptr;
-    Object* darkButton = nullptr;
-    Object* contrasButton = nullptr;
-    Object* logoText = nullptr;
     Object* canvasScaler = nullptr;
     Object* PanelAll = nullptr;
     Object* helpPanel = nullptr;

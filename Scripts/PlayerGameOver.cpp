@@ -34,7 +34,7 @@ void Player::GameOver(bool win) {
     gameOver = win;
     log().info(win ? "Win" : "Lose");
     setText(rightWord, s.getText(keys::wordle, ""));
-    setColor(rightWord, win ? colorGreen : colorRed);
+    setColor(rightWord, win ? theme_.correct() : theme_.lost());
     if (czech())
         setText(loseText, win ? "Super, jen tak dál!" : "Nevadí, vyjde to příště.");
     else
@@ -66,7 +66,7 @@ void Player::VypnoutKonec() {
 
 void Player::GetColorPanel() {
     // A scored tile passes on the colour it shows; a blank one the theme's empty cell.
-    board_.copyToEndPanel(look_, colorGray2, Color::bytes(30, 30, 30, 255));
+    board_.copyToEndPanel(theme_.look(), Theme::lightBlank, Theme::darkBlank);
 }
 
 }  // namespace kv

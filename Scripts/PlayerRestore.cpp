@@ -6,7 +6,7 @@
 namespace kv {
 
 void Player::ReloadColors() {
-    applyPalette();
+    theme_.applyScheme(store());
     int r = store().getInt(keys::tryRow, 1);
     if (r == 1) {
         for (int n = 1; n <= 6; ++n)
@@ -24,7 +24,7 @@ void Player::ReloadColors() {
 void Player::EraseWord(int n) {
     if (n < 1 || n > 6) return;
     store().setText(keys::workingRow(n), "");
-    board_.eraseRow(n, colorBlack);
+    board_.eraseRow(n, theme_.ink());
 }
 
 void Player::Word(int n) {

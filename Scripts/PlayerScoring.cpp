@@ -24,7 +24,7 @@ Routine Player::ColorWait(std::string wordle, std::string typed, int row) {
         log().info(wordleCon);
         const double turned = ctx_.scheduler.now();
         board_.tiles(row)[i]->fire("NewLetter");
-        board_.showTile(row, i, l.tile, look_, colorWhite);
+        board_.showTile(row, i, l.tile, theme_.look(), Theme::tileLetter);
         won = won && l.tile == Mark::Correct;
         // The row bounces once its last tile has turned.
         if (Object* r = board_.rowObject(row); i == 4 && won && r) r->fire("Won");
@@ -44,7 +44,7 @@ void Player::ColorChangeStart(const std::string& wordle, const std::string& type
     wordleCon = score->unplaced;
     log().info(wordleCon);
     for (std::size_t i = 0; i < 5; ++i) {
-        board_.showTile(row, i, score->letters[i].tile, look_, colorWhite);
+        board_.showTile(row, i, score->letters[i].tile, theme_.look(), Theme::tileLetter);
         KeyboardColor(g[i], score->letters[i].key);
     }
     wordleCon = score->letters[4].unplaced;
@@ -75,7 +75,7 @@ void Player::SubmitWordle2(int submit, const std::string& wordle) {
 }
 
 void Player::KeyboardColor(const std::string& znak, Mark mark) {
-    board_.markKey(znak, mark, look_);
+    board_.markKey(znak, mark, theme_.look());
 }
 
 void Player::ResetKey() {

@@ -24,7 +24,7 @@ std::string Player::resultText() {
     text += "\n\n";
     for (std::size_t r = 0; r < 6; ++r) {
         for (std::size_t i = 0; i < 5; ++i) {
-            const Mark m = board_.markOf(static_cast<int>(r) + 1, i, look_);
+            const Mark m = board_.markOf(static_cast<int>(r) + 1, i, theme_.look());
             if (m == Mark::Absent)
                 text += grey;
             else if (m == Mark::Present)
