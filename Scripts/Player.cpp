@@ -22,7 +22,7 @@ const char* const kOwnLabels[] = {"shareText", "czechText",  "englishText",
 Player::Player(ScreenContext& ctx, Binder& b)
     : ctx_(ctx),
       board_(Fields(*this, b)),
-      stats_(Fields(*this, b)),
+      panels_(Fields(*this, b)),
       countdown_(Fields(*this, b)),
       theme_(Fields(*this, b)) {
     czDaily = b.text("czDaily");
@@ -34,25 +34,13 @@ Player::Player(ScreenContext& ctx, Binder& b)
     buttonEnter = bindField(b, "buttonEnter");
     neni = bindField(b, "neni");
     disKey = bindField(b, "disKey");
-    GameOverPanelBack = bindField(b, "GameOverPanelBack");
-    GameOverPanel = bindField(b, "GameOverPanel");
-    VaskaFix = bindField(b, "VaskaFix");
-    SypkaFix = bindField(b, "SypkaFix");
     shareObj = bindField(b, "shareObj");
     rightWord = bindField(b, "rightWord");
     loseText = bindField(b, "loseText");
     canvasScaler = bindField(b, "canvasScaler");
     PanelAll = bindField(b, "PanelAll");
-    helpPanel = bindField(b, "helpPanel");
-    help1 = bindField(b, "help1");
-    help2 = bindField(b, "help2");
-    menuPanel = bindField(b, "menuPanel");
-    calendar = bindField(b, "Calendar");
-    StarPanel = bindField(b, "StarPanel");
-    rateBtn = bindField(b, "rateBtn");
     keyboardCz = bindField(b, "keyboardCz");
     keyboardEn = bindField(b, "keyboardEn");
-    loadingScreen = bindField(b, "loadingScreen");
     for (const char* name : kOwnLabels)
         bindField(b, name);
     for (const char* name : {"czechButton", "englishButton"})
@@ -84,18 +72,16 @@ Player::Player(ScreenContext& ctx, Binder& b)
     publish("Barvoslepost", [this] { Barvoslepost(); });
     publish("ResetTail", [this] { ResetTail(); });
     publish("CalcAspect", [this] { CalcAspect(); });
-    publish("OpenHelp", [this] { OpenHelp(); });
-    publish("CloseHelp", [this] { CloseHelp(); });
-    publish("OpenMenu", [this] { OpenMenu(); });
-    publish("CloseMenu", [this] { CloseMenu(); });
-    publish("OpenStats", [this] {
-        stats_.open(store(), GameOverPanelBack, {calendar, menuPanel});
-    });
-    publish("CloseStats", [this] { stats_.close(GameOverPanelBack); });
-    publish("OpenRate", [this] { OpenRate(); });
-    publish("CloseRate", [this] { CloseRate(); });
+    publish("OpenHelp", [this] { panels_.openHelp(store()); });
+    publish("CloseHelp", [this] { panels_.closeHelp(); });
+    publish("OpenMenu", [this] { panels_.openMenu(); });
+    publish("CloseMenu", [this] { panels_.closeMenu(); });
+    publish("OpenStats", [this] { panels_.openStats(store()); });
+    publish("CloseStats", [this] { panels_.closeStats(); });
+    publish("OpenRate", [this] { panels_.openRate(); });
+    publish("CloseRate", [this] { panels_.closeRate(); });
     for (int k = 1; k <= 5; ++k)
-        publish("Ohodnotit" + std::to_string(k), [this, k] { Ohodnotit(k); });
+        publish("Ohodnotit" + std::to_string(k), [this, k] { panels_.rate(k); });
     publish("RateApp", [this] { RateApp(); });
     publish("ShareGame", [this] { ShareGame(); });
     publish("ShareLinkGame", [this] { ShareLinkGame(); });
@@ -104,9 +90,9 @@ Player::Player(ScreenContext& ctx, Binder& b)
     publish("GoToMenu", [this] { GoToMenu(); });
     publish("OpenPrivacy", [this] { OpenPrivacy(); });
     publish("GdprOff", [this] { GdprOff(); });
-    publish("VaskaClosePanel", [this] { VaskaClosePanel(); });
-    publish("SypkaClosePanel", [this] { SypkaClosePanel(); });
-    publish("OpenCalendar", [this] { OpenCalendar(); });
+    publish("VaskaClosePanel", [this] { panels_.closeFirstFix(); });
+    publish("SypkaClosePanel", [this] { panels_.closeLaterFix(); });
+    publish("OpenCalendar", [this] { ctx_.scheduler.start(panels_.openCalendar()); });
     publish("CloseCalendar", [this] { CloseCalendar(); });
     publish("ToLevelNext", [this] { ToLevelNext(); });
     publish("ToLevelBefore", [this] { ToLevelBefore(); });
@@ -129,8 +115,7 @@ std::optional<std::string> Player::plainField(std::string_view name) const {
     if (name == "slovo") return std::to_string(slovo);
     if (name == "gameOver") return gameOver ? "1" : "0";
     if (name == "konec") return konec ? "1" : "0";
-    if (name == "rate") return rate ? "1" : "0";
-    if (auto figure = stats_.plainField(name)) return figure;
+    if (auto figure = panels_.plainField(name)) return figure;
     if (name == "cas") return countdown_.text();
     if (name == "wordleCon") return wordleCon;
     if (name == "timer") return format::general(countdown_.secondsLeft());
@@ -232,7 +217,7 @@ void Player::Start() {
         if (ctx_.platform.consent.status() == ConsentStatus::Required)
             helpAfterConsent_ = true;
         else
-            OpenHelp();
+            panels_.openHelp(store());
         store().setInt(keys::firstStart, 1);
         store().setInt(keys::dark, 1);
         SetDarkMode();
@@ -314,8 +299,7 @@ void Player::applyLanguageLook(bool cz) {
 void Player::CreateWord() {
     const std::string answer = answerFor(slovo);
     store().setText(keys::wordle, answer);
-    setShown(GameOverPanelBack, false);
-    setShown(GameOverPanel, false);
+    panels_.closeEnd();
     // A day without a word cannot be played: the keys stay blocked and nothing is counted.
     setShown(disKey, answer.empty());
 }
@@ -351,7 +335,7 @@ void Player::OpravaUkryt() {
     repair(keys::opravaUkryt, 821, true);
     // One notice, once (each repair runs once), and only for a player who had played one of
     // the corrected days: nobody else has anything to replay.
-    if (repairedPlayed_) setShown(SypkaFix, true);
+    if (repairedPlayed_) panels_.showCorrectedDays();
 }
 
 }  // namespace kv

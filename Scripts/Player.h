@@ -10,7 +10,7 @@
 #include "Scripts/Board.h"
 #include "Scripts/Countdown.h"
 #include "Scripts/KeyTaker.h"
-#include "Scripts/StatsPanel.h"
+#include "Scripts/Panels.h"
 #include "Scripts/Theme.h"
 #include "state/Palette.h"
 #include "state/Scoring.h"
@@ -81,13 +81,6 @@ class Player : public Controller, public KeyTaker {
     void CalcAspect();
 
     // Panels.
-    void OpenHelp();
-    void CloseHelp();
-    void OpenMenu();
-    void CloseMenu();
-    void OpenRate();
-    void CloseRate();
-    void Ohodnotit(int stars);  // Ohodnotit1 .. Ohodnotit5
     void RateApp();
 
     // Sharing.
@@ -102,14 +95,9 @@ class Player : public Controller, public KeyTaker {
     void GoToMenu();
     void OpenPrivacy();
     void GdprOff();
-    void VaskaClosePanel();
-    void SypkaClosePanel();
 
     // The archive calendar and moving between days.
-    void OpenCalendar();
-    Routine OpenCal();
     void CloseCalendar();
-    Routine CloseCal();
     void ToLevelNext();
     void ToLevelBefore();
     void DnesniSlovo();
@@ -135,7 +123,6 @@ class Player : public Controller, public KeyTaker {
     // Plain fields, readable by the driver.
     int slovo = 1;
     bool gameOver = false;
-    bool rate = false;
     bool konec = true;
     std::string wordleCon;
     std::vector<std::string> englishAnswersDaily;
@@ -173,7 +160,7 @@ class Player : public Controller, public KeyTaker {
 
     ScreenContext& ctx_;
     Board board_;
-    StatsPanel stats_;
+    Panels panels_;
     Countdown countdown_;
     Theme theme_;
     bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
@@ -190,25 +177,13 @@ class Player : public Controller, public KeyTaker {
     Object* buttonEnter = nullptr;
     Object* neni = nullptr;
     Object* disKey = nullptr;
-    Object* GameOverPanelBack = nullptr;
-    Object* GameOverPanel = nullptr;
-    Object* VaskaFix = nullptr;
-    Object* SypkaFix = nullptr;
     Object* shareObj = nullptr;
     Object* rightWord = nullptr;
     Object* loseText = nullptr;
     Object* canvasScaler = nullptr;
     Object* PanelAll = nullptr;
-    Object* helpPanel = nullptr;
-    Object* help1 = nullptr;
-    Object* help2 = nullptr;
-    Object* menuPanel = nullptr;
-    Object* calendar = nullptr;
-    Object* StarPanel = nullptr;
-    Object* rateBtn = nullptr;
     Object* keyboardCz = nullptr;
     Object* keyboardEn = nullptr;
-    Object* loadingScreen = nullptr;
 };
 
 }  // namespace kv

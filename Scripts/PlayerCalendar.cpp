@@ -6,39 +6,8 @@
 
 namespace kv {
 
-namespace {
-constexpr double kShortWait = 0.01;
-
-}  // namespace
-
-void Player::OpenCalendar() {
-    ctx_.scheduler.start(OpenCal());
-}
-
-Routine Player::OpenCal() {
-    setShown(loadingScreen, true);
-    co_await WaitSeconds{kShortWait};
-    // Showing the panel starts the grid the first time and lets the cells on view colour
-    // themselves.
-    setShown(calendar, true);
-    setShown(GameOverPanelBack, true);
-    stats_.hide();
-    if (isShown(menuPanel)) setShown(menuPanel, false);
-    co_await WaitSeconds{kShortWait};
-    setShown(loadingScreen, false);
-}
-
 void Player::CloseCalendar() {
-    ctx_.scheduler.start(CloseCal());
-}
-
-Routine Player::CloseCal() {
-    setShown(loadingScreen, true);
-    co_await WaitSeconds{kShortWait};
-    setShown(calendar, false);
-    setShown(GameOverPanelBack, false);
-    co_await WaitSeconds{kShortWait};
-    setShown(loadingScreen, false);
+    ctx_.scheduler.start(panels_.closeCalendar());
 }
 
 void Player::finishedDayGate(int day) {

@@ -22,9 +22,7 @@ bool Player::rowInPlay() const {
     // A finished row's end panel is still to come or on screen, or a card waits for an answer:
     // the player sees it through, and the new day comes once it is closed.
     if (ctx_.scheduler.isInvoking("ShowGameOver")) return true;
-    for (const Object* p : {GameOverPanel, StarPanel, VaskaFix, SypkaFix})
-        if (isShown(p)) return true;
-    return false;
+    return panels_.cardShown();
 }
 
 void Player::moveToNewDay() {
@@ -43,7 +41,7 @@ void Player::showDayLabel() {
 void Player::Update() {
     if (helpAfterConsent_ && ctx_.platform.consent.status() != ConsentStatus::Required) {
         helpAfterConsent_ = false;
-        OpenHelp();
+        panels_.openHelp(store());
     }
     showDayLimits();
     countdown_.advance(ctx_.scheduler.deltaTime());
@@ -51,7 +49,7 @@ void Player::Update() {
         showDayLabel();
     else
         DostatCas();
-    if (isShown(GameOverPanel)) {
+    if (panels_.endShown()) {
         if (!countdown_.runOut())
             countdown_.showOnEndPanel();
         else

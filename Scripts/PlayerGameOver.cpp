@@ -46,9 +46,7 @@ void Player::GameOver(bool win) {
 
 void Player::ShowGameOver() {
     GetColorPanel();
-    setShown(GameOverPanelBack, true);
-    setShown(GameOverPanel, true);
-    GameOverPanel->fire("open");
+    panels_.showEnd();
 }
 
 void Player::Share() {
@@ -56,8 +54,7 @@ void Player::Share() {
 }
 
 void Player::CloseGameOver() {
-    setShown(GameOverPanelBack, false);
-    setShown(GameOverPanel, false);
+    panels_.closeEnd();
 }
 
 void Player::VypnoutKonec() {

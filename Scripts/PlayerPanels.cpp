@@ -9,62 +9,9 @@
 
 namespace kv {
 
-void Player::OpenHelp() {
-    if (isShown(menuPanel)) CloseMenu();
-    setShown(helpPanel, true);
-    setShown(GameOverPanelBack, true);
-    palette::Look look;
-    if (store().getInt(keys::b, 0) == 1) look.scheme = palette::Scheme::ColourBlind;
-    // The examples' letters are laid out white.
-    const Color white = Color::bytes(255, 255, 255, 255);
-    for (auto [example, mark] :
-         {std::pair{help1, Mark::Correct}, std::pair{help2, Mark::Present}}) {
-        setColor(example, palette::of(mark, look));
-        setTextColor(example, palette::letterOn(palette::of(mark, look), white));
-    }
-}
-
-void Player::CloseHelp() {
-    setShown(helpPanel, false);
-    setShown(GameOverPanelBack, false);
-}
-
-void Player::OpenMenu() {
-    setShown(menuPanel, true);
-    setShown(GameOverPanelBack, true);
-    menuPanel->fire("open");
-    stats_.hide();
-    if (isShown(calendar)) setShown(calendar, false);
-}
-
-void Player::CloseMenu() {
-    setShown(menuPanel, false);
-    setShown(GameOverPanelBack, false);
-}
-
-void Player::OpenRate() {
-    setShown(StarPanel, true);
-    StarPanel->fire("open");
-    stats_.hide();
-    for (Object* o : {menuPanel, calendar})
-        if (isShown(o)) setShown(o, false);
-}
-
-void Player::CloseRate() {
-    setShown(StarPanel, false);
-}
-
-void Player::Ohodnotit(int stars) {
-    // A chosen star shows through: the cover image over it stops drawing.
-    for (int i = 1; i <= 5; ++i)
-        setImageEnabled(field("StarIm" + std::to_string(i)), i > stars);
-    rate = stars >= 4;
-    setInteractable(rateBtn, true);
-}
-
 void Player::RateApp() {
-    CloseRate();
-    if (rate) ctx_.platform.browser.open(settings::storeListingUrl);
+    panels_.closeRate();
+    if (panels_.ratedWell()) ctx_.platform.browser.open(settings::storeListingUrl);
 }
 
 // The language buttons and the introduction start the daily screen afresh: it loads the
@@ -92,12 +39,6 @@ void Player::OpenPrivacy() {
 void Player::GdprOff() {
     store().setInt(keys::firstStart, 0);
     ctx_.platform.navigator.loadScreen(screens::daily);
-}
-void Player::VaskaClosePanel() {
-    setShown(VaskaFix, false);
-}
-void Player::SypkaClosePanel() {
-    setShown(SypkaFix, false);
 }
 
 void Player::CalcAspect() {

@@ -18,7 +18,8 @@ StatsPanel::StatsPanel(Fields f) {
         bars_[k] = f.one("slider0" + std::to_string(k + 1));
 }
 
-void StatsPanel::open(SettingsStore& s, Object* backdrop, std::initializer_list<Object*> covered) {
+void StatsPanel::open(const SettingsStore& s, Object* backdrop,
+                      std::initializer_list<Object*> covered) {
     int scores[6];
     for (std::size_t k = 0; k < 6; ++k) {
         scores[k] = counters::shown(s.getInt(keys::score(static_cast<int>(k) + 1), 0));

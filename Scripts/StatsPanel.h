@@ -18,7 +18,7 @@ class StatsPanel {
     explicit StatsPanel(Fields fields);
 
     // Over `backdrop`; the panels it would cover close.
-    void open(SettingsStore& store, Object* backdrop, std::initializer_list<Object*> covered);
+    void open(const SettingsStore& store, Object* backdrop, std::initializer_list<Object*> covered);
     void close(Object* backdrop);
     bool shown() const { return isShown(panel_); }
     void hide() { setShown(panel_, false); }
