@@ -24,7 +24,8 @@ Player::Player(ScreenContext& ctx, Binder& b)
       board_(Fields(*this, b)),
       panels_(Fields(*this, b)),
       countdown_(Fields(*this, b)),
-      theme_(Fields(*this, b)) {
+      theme_(Fields(*this, b)),
+      end_(Fields(*this, b)) {
     czDaily = b.text("czDaily");
     czAll = b.text("czAll");
     enDaily = b.text("enDaily");
@@ -34,9 +35,6 @@ Player::Player(ScreenContext& ctx, Binder& b)
     buttonEnter = bindField(b, "buttonEnter");
     neni = bindField(b, "neni");
     disKey = bindField(b, "disKey");
-    shareObj = bindField(b, "shareObj");
-    rightWord = bindField(b, "rightWord");
-    loseText = bindField(b, "loseText");
     canvasScaler = bindField(b, "canvasScaler");
     PanelAll = bindField(b, "PanelAll");
     keyboardCz = bindField(b, "keyboardCz");
@@ -45,9 +43,6 @@ Player::Player(ScreenContext& ctx, Binder& b)
         bindField(b, name);
     for (const char* name : {"czechButton", "englishButton"})
         bindField(b, name);
-
-    // Construction: the word sets start empty and `konec` true.
-    konec = true;
 
     publish("CreateWord", [this] { CreateWord(); });
     publish("ResetKey", [this] { ResetKey(); });
@@ -113,9 +108,8 @@ Object* Player::field(const std::string& name) const {
 
 std::optional<std::string> Player::plainField(std::string_view name) const {
     if (name == "slovo") return std::to_string(slovo);
-    if (name == "gameOver") return gameOver ? "1" : "0";
-    if (name == "konec") return konec ? "1" : "0";
     if (auto figure = panels_.plainField(name)) return figure;
+    if (auto end = end_.plainField(name)) return end;
     if (name == "cas") return countdown_.text();
     if (name == "wordleCon") return wordleCon;
     if (name == "timer") return format::general(countdown_.secondsLeft());

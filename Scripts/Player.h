@@ -9,6 +9,7 @@
 
 #include "Scripts/Board.h"
 #include "Scripts/Countdown.h"
+#include "Scripts/EndOfGame.h"
 #include "Scripts/KeyTaker.h"
 #include "Scripts/Panels.h"
 #include "Scripts/Theme.h"
@@ -122,8 +123,6 @@ class Player : public Controller, public KeyTaker {
 
     // Plain fields, readable by the driver.
     int slovo = 1;
-    bool gameOver = false;
-    bool konec = true;
     std::string wordleCon;
     std::vector<std::string> englishAnswersDaily;
     // The guess list itself is the set: it is not split into words as well.
@@ -163,6 +162,7 @@ class Player : public Controller, public KeyTaker {
     Panels panels_;
     Countdown countdown_;
     Theme theme_;
+    EndOfGame end_;
     bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
     bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
     bool repairedPlayed_ = false;    // a repair of this start found a played day
@@ -177,9 +177,6 @@ class Player : public Controller, public KeyTaker {
     Object* buttonEnter = nullptr;
     Object* neni = nullptr;
     Object* disKey = nullptr;
-    Object* shareObj = nullptr;
-    Object* rightWord = nullptr;
-    Object* loseText = nullptr;
     Object* canvasScaler = nullptr;
     Object* PanelAll = nullptr;
     Object* keyboardCz = nullptr;

@@ -48,7 +48,7 @@ void Player::restoreDay() {
 void Player::dayMove(int step) {
     if (step > 0 && slovo >= store().getInt(keys::newnew, 0)) return;
     if (step < 0 && slovo < 2) return;
-    setShown(shareObj, false);
+    end_.showShare(false);
     slovo += step;
     ResetTail();
     finishedDayGate(slovo);

@@ -79,7 +79,7 @@ void Player::KeyboardColor(const std::string& znak, Mark mark) {
 }
 
 void Player::ResetKey() {
-    setShown(shareObj, false);
+    end_.showShare(false);
     bool darkTheme = store().getInt(keys::dark, 0) != 0;
     board_.plainKeys(darkTheme ? palette::Theme::Dark : palette::Theme::Light);
 }
