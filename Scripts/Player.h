@@ -28,9 +28,36 @@ class Player : public Controller, public KeyTaker {
 
     void Start() override;
     void Update() override;
-
-    // Guess entry.
+    // Guess entry: the only way typing reaches the board.
     void SetLetter(const std::string& key) override;
+
+    // What a calendar cell asks of the screen.
+    // The word of a day: its entry of the daily list, going round the list past its end; ""
+    // when the list has no word for it.
+    std::string answerFor(int day);
+    // The board shows `day` (its stored rows, or an empty board), with the day's gate:
+    // "pouzejednou" and the keyboard blocker by whether it has a result. Whatever was still
+    // playing on the day left (a reveal, a shake, its end-of-game panel) stops first.
+    void openDay(int day);
+    void CloseCalendar();
+    // A per-day key of any day, in the language of the loaded lists.
+    std::string dayRowKeyOf(int n, int day) const;
+    std::string dayResultKeyOf(int day) const;
+    // HH:MM:SS to the next word, for the calendar's cell of today.
+    const std::string& countdownText() const { return countdown_.text(); }
+
+    // For tests and the driver.
+    int day() const { return slovo; }  // slovo: the day on screen
+    void EraseWord(int n);             // EraseWord1 .. EraseWord6
+    void ReloadColors();
+    // A bound object by its field name.
+    Object* field(const std::string& name) const;
+    Object* boundObject(std::string_view name) const override { return field(std::string(name)); }
+    std::optional<std::string> plainField(std::string_view name) const override;
+
+  private:
+    // The operations published by name (for the layout's buttons and timed calls) and the steps
+    // they share.
     void BadWord(const Row& panel);
 
     // Start-up steps.
@@ -59,14 +86,10 @@ class Player : public Controller, public KeyTaker {
     void GetColorPanel();
 
     // Restoring a day.
-    void ReloadColors();
-    void EraseWord(int n);  // EraseWord1 .. EraseWord6
-    void Word(int n);       // Word1 .. Word6
+    void Word(int n);  // Word1 .. Word6
 
     // Day label and countdown.
     void DostatCas();
-    // HH:MM:SS to the next word, for the calendar's cell of today.
-    const std::string& countdownText() const { return countdown_.text(); }
     void Slovooo();
 
     // Themes.
@@ -98,30 +121,21 @@ class Player : public Controller, public KeyTaker {
     void GdprOff();
 
     // The archive calendar and moving between days.
-    void CloseCalendar();
     void ToLevelNext();
     void ToLevelBefore();
     void DnesniSlovo();
     void AddSlovo();
-    // What the day switch of a calendar cell shares with the day moves. The gate: "pouzejednou"
-    // and the keyboard blocker by whether `day` has a result.
+    // The gate of `day`: "pouzejednou" and the keyboard blocker by whether it has a result.
     void finishedDayGate(int day);
-    // Clears the board for `slovo`, or rebuilds its stored rows ("try" first). Whatever was
-    // still playing on the day left (a reveal, a shake, its end-of-game panel) stops first.
+    // Clears the board for `slovo`, or rebuilds its stored rows ("try" first).
     void restoreDay();
     void setKeyBlocker(bool shown);
-    // The word of a day: its entry of the daily list, going round the list past its end; ""
-    // when the list has no word for it.
-    std::string answerFor(int day);
-    // A per-day key of any day, in the language of the loaded lists.
-    std::string dayRowKeyOf(int n, int day) const;
-    std::string dayResultKeyOf(int day) const;
 
     // Day number from the local date by the day-number rule; `current` when the year is
     // before the first day.
     static int dayNumber(const DateTime& date, int current);
 
-    // Plain fields, readable by the driver.
+    // Plain fields, readable by the driver by these names.
     int slovo = 1;
     std::string wordleCon;
     std::vector<std::string> englishAnswersDaily;
@@ -129,12 +143,6 @@ class Player : public Controller, public KeyTaker {
     WordSet englishGuessesHash;
     WordSet englishAnswersDailyHash;
 
-    // A bound object by its field name (for the driver and tests).
-    Object* field(const std::string& name) const;
-    Object* boundObject(std::string_view name) const override { return field(std::string(name)); }
-    std::optional<std::string> plainField(std::string_view name) const override;
-
-  private:
     SettingsStore& store() const { return ctx_.platform.store; }
     Log& log() const { return ctx_.platform.log; }
     bool czech() const;

@@ -10,6 +10,16 @@ void Player::CloseCalendar() {
     ctx_.scheduler.start(panels_.closeCalendar());
 }
 
+void Player::openDay(int day) {
+    slovo = day;
+    ResetTail();
+    finishedDayGate(day);
+    store().setText(keys::wordle, answerFor(day));
+    restoreDay();
+    setKeyBlocker(false);
+    finishedDayGate(day);
+}
+
 void Player::finishedDayGate(int day) {
     const int result = store().getInt(dayResultKeyOf(day), 0);
     const bool finished = result == 1 || result == 2;
@@ -49,13 +59,7 @@ void Player::dayMove(int step) {
     if (step > 0 && slovo >= store().getInt(keys::newnew, 0)) return;
     if (step < 0 && slovo < 2) return;
     end_.showShare(false);
-    slovo += step;
-    ResetTail();
-    finishedDayGate(slovo);
-    store().setText(keys::wordle, answerFor(slovo));
-    restoreDay();
-    setKeyBlocker(false);
-    finishedDayGate(slovo);
+    openDay(slovo + step);
     if (Object* logo = ctx_.screen.findWithTag("Logo")) logo->fire("open2");
     ctx_.scheduler.cancelInvoke("ShowGameOver");
     showDayLimits();
@@ -81,12 +85,7 @@ void Player::ToLevelBefore() {
 
 void Player::DnesniSlovo() {
     Slovooo();
-    ResetTail();
-    finishedDayGate(slovo);
-    store().setText(keys::wordle, answerFor(slovo));
-    restoreDay();
-    setKeyBlocker(false);
-    finishedDayGate(slovo);
+    openDay(slovo);
     // A finished today reopens its end-of-game panel, as scheduled by the restore.
     CloseCalendar();
 }
