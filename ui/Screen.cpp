@@ -109,15 +109,7 @@ std::unique_ptr<Object> Object::clone() const {
     o->wide = wide;
     o->gridColumn = gridColumn;
     o->gridBreak = gridBreak;
-    o->text = text;
-    o->image = image;
-    o->button = button;
-    o->slider = slider;
-    o->animator = animator;
-    o->scroll = scroll;
-    o->grid = grid;
-    o->scaler = scaler;
-    o->cameraBackground = cameraBackground;
+    static_cast<Components&>(*o) = *this;
     o->scriptNames = scriptNames;
     o->active_ = active_;
     for (auto& c : children) {

@@ -128,7 +128,21 @@ class Behaviour {
 
 class Screen;
 
-class Object {
+// What an object shows and does, each part optional. A copy of a template copies them all: a
+// new component is a member here, read by the layout reader and drawn by the painter.
+struct Components {
+    std::optional<Text> text;
+    std::optional<Image> image;
+    std::optional<Button> button;
+    std::optional<Slider> slider;
+    std::optional<Animator> animator;
+    std::optional<ScrollView> scroll;
+    std::optional<GridLayout> grid;
+    std::optional<Scaler> scaler;
+    std::optional<Color> cameraBackground;
+};
+
+class Object : public Components {
   public:
     std::string name;
     std::string tag;
@@ -152,15 +166,6 @@ class Object {
     int gridColumn = -1;
     float gridBreak = 0;
 
-    std::optional<Text> text;
-    std::optional<Image> image;
-    std::optional<Button> button;
-    std::optional<Slider> slider;
-    std::optional<Animator> animator;
-    std::optional<ScrollView> scroll;
-    std::optional<GridLayout> grid;
-    std::optional<Scaler> scaler;
-    std::optional<Color> cameraBackground;
     std::vector<std::string> scriptNames;  // kinds of the scripts, for copies of a template
     std::vector<std::unique_ptr<Behaviour>> scripts;
 
