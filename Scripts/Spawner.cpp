@@ -168,12 +168,12 @@ Routine Spawner::Build() {
     Player* p = game();
     const DateTime first{kFirstYear, 1, 1};
     for (int i = 1; i <= slovo2; ++i) {
-        if (slider) slider->value = static_cast<float>(i);
+        setSliderValue(sliderObj, static_cast<float>(i));
         const bool dark = darkTheme(ctx_.platform.store);
         Object* cell = ctx_.screen.instantiate(dark ? nightTemplate : dayTemplate, *object);
         if (!cell) break;  // a layout without the template: no calendar, and no crash
         cellsDark_ = dark ? 1 : 0;
-        if (Text* t = cell->firstText()) t->value = std::to_string(i);
+        setLabel(cell, std::to_string(i));
         // A week to a row, Monday first, and each month under its heading.
         const DateTime when = first.addDays(i - 1);
         cell->gridColumn = weekday(when);
