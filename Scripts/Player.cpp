@@ -1,11 +1,9 @@
 #include "Scripts/Player.h"
 
-#include <algorithm>
-
-#include "state/Counters.h"
 #include "state/Format.h"
 #include "state/Keys.h"
 #include "state/Language.h"
+#include "state/Repairs.h"
 #include "state/Utf8.h"
 #include "state/WordList.h"
 
@@ -299,21 +297,7 @@ void Player::CreateWord() {
 }
 
 void Player::repair(std::string_view flag, int day, bool takeBackLoss) {
-    if (store().getInt(flag, 0) != 0) return;
-    bool played = store().getInt(keys::dayResult(day, true), 0) != 0;
-    for (int n = 1; n <= 6 && !played; ++n)
-        played = !store().getText(keys::dayRow(n, day, true), "").empty();
-    repairedPlayed_ = repairedPlayed_ || played;
-    if (takeBackLoss && store().getInt(keys::dayResult(day, true), 0) == 2) {
-        // A store that lost its count (or was edited) still never shows fewer than none.
-        store().setFloat(
-            keys::playedGames,
-            std::max(0.0f, counters::count(store().getFloat(keys::playedGames, 0)) - 1));
-    }
-    for (int n = 1; n <= 6; ++n)
-        store().deleteKey(keys::dayRow(n, day, true));
-    store().deleteKey(keys::dayResult(day, true));
-    store().setInt(flag, 1);
+    if (repairs::clearDay(store(), flag, day, takeBackLoss)) repairedPlayed_ = true;
 }
 
 void Player::Oprava() {
