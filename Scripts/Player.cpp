@@ -23,7 +23,8 @@ Player::Player(ScreenContext& ctx, Binder& b)
       panels_(Fields(*this, b)),
       countdown_(Fields(*this, b)),
       theme_(Fields(*this, b)),
-      end_(Fields(*this, b)) {
+      end_(Fields(*this, b)),
+      language_(Fields(*this, b)) {
     czDaily = b.text("czDaily");
     czAll = b.text("czAll");
     enDaily = b.text("enDaily");
@@ -35,11 +36,7 @@ Player::Player(ScreenContext& ctx, Binder& b)
     disKey = bindField(b, "disKey");
     canvasScaler = bindField(b, "canvasScaler");
     PanelAll = bindField(b, "PanelAll");
-    keyboardCz = bindField(b, "keyboardCz");
-    keyboardEn = bindField(b, "keyboardEn");
     for (const char* name : kOwnLabels)
-        bindField(b, name);
-    for (const char* name : {"czechButton", "englishButton"})
         bindField(b, name);
 
     publish("CreateWord", [this] { CreateWord(); });
@@ -176,7 +173,7 @@ void Player::Start() {
     Resources& res = ctx_.platform.resources;
     const bool cz = czech();
     czechDays_ = cz;
-    applyLanguageLook(cz);
+    language_.show(cz);
     std::string daily = res.readText(cz ? czDaily : enDaily);
     std::string guesses = res.readText(cz ? czAll : enAll);
     englishAnswersDaily = splitWordList(daily);
@@ -232,60 +229,6 @@ void Player::Start() {
     CalcAspect();
     store().setInt(keys::newnew, slovo);
     theme_.applyScheme(store());
-}
-
-// The keyboard and the static texts of the screen follow the language.
-void Player::applyLanguageLook(bool cz) {
-    setShown(keyboardCz, cz);
-    setShown(keyboardEn, !cz);
-    // The menu's button of the language in play is lit; it reads in both themes.
-    const Color chosen = Color::bytes(30, 110, 65, 255), other = Color::bytes(58, 58, 58, 255);
-    setColor(field("czechButton"), cz ? chosen : other);
-    setColor(field("englishButton"), cz ? other : chosen);
-    struct Label {
-        const char* field;
-        const char* czech;
-        const char* english;
-    };
-    static const Label labels[] = {
-        {"logoText", "KVELMO", "TILVEX"},
-        {"helpTitle", "JAK HRÁT", "HOW TO PLAY"},
-        {"scrollText",
-         "Uhodněte slovo dne na šest pokusů.\n\nNapište pětipísmenné slovo a stiskněte "
-         "ENTER. Slovo musí být ve slovníku.\n\nPo každém pokusu se políčka obarví podle "
-         "toho, jak blízko jste byli. Nové slovo je každý den o půlnoci.",
-         "Guess the word of the day in six tries.\n\nType a five-letter word and press "
-         "ENTER. The word must be in the dictionary.\n\nAfter each try the tiles change "
-         "colour to show how close you were. A new word comes every day at midnight."},
-        {"helpExamples",
-         "A je ve slově na správném místě.\nB je ve slově, ale na jiném místě.\nC ve slově "
-         "není.",
-         "A is in the word and in the right place.\nB is in the word but in another "
-         "place.\nC is not in the word."},
-        {"menuTitle", "NASTAVENÍ", "SETTINGS"},
-        {"menuTextChallenge", "Výzva pro přátele", "Challenge a friend"},
-        {"menuTextHelp", "Jak hrát", "How to play"},
-        {"menuTextDark", "Tmavý režim", "Dark theme"},
-        {"kontrast", "Barvy pro barvoslepé", "Colour-blind colours"},
-        {"bgText", "Pozadí", "Background"},
-        {"privacyText", "Ochrana soukromí", "Privacy"},
-        {"introText", "Znovu úvod", "Show intro again"},
-        {"statLogo", "STATISTIKY", "STATISTICS"},
-        {"stat1", "Odehráno", "Played"},
-        {"stat2", "% výher", "Win %"},
-        {"stat3", "Série", "Current streak"},
-        {"stat4", "Nejlepší série", "Max streak"},
-        {"distributionText", "Na kolikátý pokus", "Guess distribution"},
-        {"gameOverText01", "Hledané slovo", "The word was"},
-        {"gameOverText02", "Další slovo za", "Next word in"},
-        {"shareText", "SDÍLET", "SHARE"},
-        {"InviteText", "POZVAT", "INVITE"},
-        {"StartText1", "Líbí se vám Kvelmo?", "Do you like Tilvex?"},
-        {"StartText2", "Ohodnoťte hru", "Rate the game"},
-    };
-    for (const Label& l : labels)
-        setText(field(l.field), cz ? l.czech : l.english);
-    if (Object* t = neni->child("Text")) setText(t, cz ? "Není ve slovníku" : "Not in word list");
 }
 
 void Player::CreateWord() {

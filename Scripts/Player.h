@@ -11,6 +11,7 @@
 #include "Scripts/Countdown.h"
 #include "Scripts/EndOfGame.h"
 #include "Scripts/KeyTaker.h"
+#include "Scripts/LanguageLook.h"
 #include "Scripts/Panels.h"
 #include "Scripts/Theme.h"
 #include "state/Palette.h"
@@ -162,7 +163,6 @@ class Player : public Controller, public KeyTaker {
     std::string dayRowKey(int n) const;
     std::string dayResultKey() const;
     bool scorable(const std::string& wordle, const std::string& typed) const;
-    void applyLanguageLook(bool cz);
     void repair(std::string_view flag, int day, bool takeBackLoss);
 
     ScreenContext& ctx_;
@@ -171,6 +171,7 @@ class Player : public Controller, public KeyTaker {
     Countdown countdown_;
     Theme theme_;
     EndOfGame end_;
+    LanguageLook language_;
     bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
     bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
     bool repairedPlayed_ = false;    // a repair of this start found a played day
@@ -187,8 +188,6 @@ class Player : public Controller, public KeyTaker {
     Object* disKey = nullptr;
     Object* canvasScaler = nullptr;
     Object* PanelAll = nullptr;
-    Object* keyboardCz = nullptr;
-    Object* keyboardEn = nullptr;
 };
 
 }  // namespace kv
