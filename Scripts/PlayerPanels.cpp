@@ -11,7 +11,7 @@ namespace kv {
 
 void Player::RateApp() {
     panels_.closeRate();
-    if (panels_.ratedWell()) ctx_.platform.browser.open(settings::storeListingUrl);
+    if (panels_.ratedWell()) ctx_.platform.browser.open(settings::ratingPageUrl);
 }
 
 // The language buttons and the introduction start the daily screen afresh: it loads the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Scripts/Ad/UmpManager.h"
+#include "Scripts/Settings.h"
 #include "app/Rig.h"
 #include "platform/desktop/HouseServices.h"
 #include "tests/Drive.h"
@@ -127,7 +128,7 @@ TEST(Consent, AgreeChangesGdprOnly) {
     EXPECT_TRUE(before == after);
     EXPECT_EQ(rig.share.opened, "none");
     ump->PrivacyPolicy();
-    EXPECT_EQ(rig.share.opened, "https://kvelmo.app/privacy");
+    EXPECT_EQ(rig.share.opened, settings::privacyPolicyUrl);
 }
 
 struct Box {

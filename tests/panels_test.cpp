@@ -284,7 +284,7 @@ TEST(RatingPrompt, StarsAndConfirm) {
             q.push_back("call " + s);
         q.insert(q.end(), {"interactable rateBtn", "call RateApp", "shown StarPanel", "opened"});
         std::string opened =
-            std::string(c.opened) == "store" ? std::string(settings::storeListingUrl) : "none";
+            std::string(c.opened) == "store" ? std::string(settings::ratingPageUrl) : "none";
         EXPECT_EQ(run({}, q), (Lines{"0", "1", "0", opened})) << c.stars.back();
     }
     // Two stars: the covers of stars 3 to 5 still draw.

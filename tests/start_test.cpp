@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Settings.h"
 #include "app/Rig.h"
 #include "tests/Drive.h"
 #include "tests/OnScreen.h"
@@ -184,7 +185,7 @@ TEST(StartScreen, AgreeHidesTheConsentPanelAndRunsTheWaitAgain) {
     EXPECT_EQ(r.app.currentScreen(), 1);
 
     EXPECT_EQ(drive({"load 3", "call PrivacyPolicy", "opened"}),
-              (Lines{"https://kvelmo.app/privacy"}));
+              (Lines{std::string(settings::privacyPolicyUrl)}));
 }
 
 // ---- the look at every screen shape ----

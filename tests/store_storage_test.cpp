@@ -182,6 +182,8 @@ int faultCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 }
 
 const char* faultVfs() {
+    // SQLite keeps the pointer it is given: the registered VFS is the static itself, never a
+    // copy that dies with the lambda.
     static sqlite3_vfs vfs = [] {
         sqlite3_vfs v{};
         v.iVersion = 2;
@@ -197,10 +199,10 @@ const char* faultVfs() {
         v.xCurrentTime = faultCurrentTime;
         v.xGetLastError = faultLastError;
         v.xCurrentTimeInt64 = faultCurrentTimeInt64;
-        sqlite3_vfs_register(&v, 0);
         return v;
     }();
-    (void)vfs;
+    static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    (void)registered;
     return "kvelmo-faults";
 }
 

@@ -12,12 +12,13 @@ packages=(
     # Glyphs drawn by our own painter on every backend (stb_truetype, header-only).
     libstb-dev
     # The web build and its browser tests: Emscripten, fonts cut down to the glyphs the game
-    # uses, Chromium driven by npm's playwright-core.
-    emscripten fonttools nodejs chromium
+    # uses, Chromium driven by npm's playwright-core, Firefox ESR by npm's puppeteer-core, and
+    # WebKitGTK's MiniBrowser by its WebDriver (on Xvfb, below).
+    emscripten fonttools nodejs chromium firefox-esr webkit2gtk-driver
     # Only for tools/fuzz.sh: libFuzzer comes with clang's runtime libraries.
     clang libclang-rt-14-dev
-    # Only for bench/idle_cpu.sh and trying the window without a display; xprop checks the
-    # window's class and icon.
+    # For bench/idle_cpu.sh, WebKit's browser tests and trying the window without a display;
+    # xprop checks the window's class and icon.
     xvfb xauth x11-utils
     # The reminder shows itself through notify-send; the launcher's entry, the AppStream file
     # and the Debian package are checked with their own tools.

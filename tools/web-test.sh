@@ -4,14 +4,18 @@
 #   tools/web-test.sh                 build, serve, test
 #   tools/web-test.sh --screenshots   also redraw the README's pictures, docs/web-*.png, and the
 #                                     manifest's, platform/web/site/screenshots/*.png
-#   tools/web-test.sh store.test.mjs  only these files of tests/browser
+#   tools/web-test.sh store.test.mjs  only these files of tests/browser, in Chromium only
+# The whole run also plays engines.test.mjs in WebKit (WebKitGTK) and Firefox ESR beside
+# Chromium's suite; KVELMO_ENGINES names others ("" for none, "chromium" to check the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 shots=""
 [ "${1:-}" = "--screenshots" ] && { shots="$root/docs"; shift; }
 files=("$@")
-[ ${#files[@]} -gt 0 ] || files=(play.test.mjs back.test.mjs store.test.mjs load.test.mjs update.test.mjs site.test.mjs)
+engines=""
+[ ${#files[@]} -gt 0 ] || { files=(play.test.mjs back.test.mjs store.test.mjs load.test.mjs update.test.mjs site.test.mjs)
+    engines=${KVELMO_ENGINES-webkit firefox}; }
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
@@ -25,9 +29,30 @@ for _ in $(seq 100); do [ -s "$tmp/port" ] && break; sleep 0.1; done
 
 cd tests/browser
 # A test that hangs fails after two minutes, naming itself, instead of holding the run.
-# The pinned playwright-core from the npm registry (no browser download: Debian's Chromium).
-PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
+# The pinned playwright-core and puppeteer-core from the npm registry (no browser download:
+# Debian's Chromium and Firefox ESR).
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
+# The other engines in parallel with Chromium: each serves the site itself, a fresh origin a
+# test. At a lower priority, so that Chromium's suite runs at its own pace and they take the
+# time it spends waiting.
+declare -A running=()
+for engine in $engines; do
+    KVELMO_ENGINE=$engine KVELMO_SITE="$root/build/web/site" PUPPETEER_SKIP_DOWNLOAD=1 \
+        nice -n 10 node --test engines.test.mjs >"$tmp/$engine.log" 2>&1 &
+    running[$engine]=$!
+done
+status=0
 KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" KVELMO_SITE="$root/build/web/site" KVELMO_SHOTS="$shots" \
-    node --test --test-concurrency=1 --test-timeout=120000 "${files[@]}"
+    node --test --test-concurrency=1 --test-timeout=120000 "${files[@]}" || status=$?
+for engine in "${!running[@]}"; do
+    if wait "${running[$engine]}"; then
+        echo "web-test: $engine: $(grep -E '^# (pass|skipped|duration_ms)' "$tmp/$engine.log" | tr '\n' ' ')"
+    else
+        cat "$tmp/$engine.log"
+        echo "web-test: $engine failed" >&2
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] || exit "$status"
 # The installed app's pictures of itself (the manifest's screenshots), with the README's.
 [ -z "$shots" ] || KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" node app-shots.mjs

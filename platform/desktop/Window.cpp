@@ -21,6 +21,7 @@
 #include "app/FrontEnd.h"
 #include "platform/core/FileResources.h"
 #include "platform/desktop/HouseServices.h"
+#include "platform/desktop/LocalPage.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/SdlPlatform.h"
 #include "platform/desktop/SessionReminder.h"
@@ -96,7 +97,13 @@ class Loop {
           share_(
               o.layoutDir + "/share_sheet.json",
               [](std::string_view t) { SDL_SetClipboardText(std::string(t).c_str()); },
-              [](std::string_view a) { SDL_OpenURL(std::string(a).c_str()); }),
+              [this, dir = o.dataDir](std::string_view a) {
+                  std::string url = browserAddress(a, dir);
+                  if (url.empty())
+                      log_.error("browser: no page " + std::string(a) + " in " + dir);
+                  else if (SDL_OpenURL(url.c_str()) != 0)
+                      log_.error("browser: cannot open " + url + ": " + SDL_GetError());
+              }),
           reminder_(log_, o.dataDir + "/icons"),
           consent_(*store_),
           ads_(o.dataDir + "/icons/icon_en.png"),

@@ -64,6 +64,13 @@ foreach(f manifest.webmanifest ${KV_SHOTS})
                      DEPENDS ${WEB}/site/${f})
   list(APPEND KV_SITE_FILES ${SITE}/${f})
 endforeach()
+# The pages the game opens (privacy, rating, suggestions), as the desktop ships them.
+file(GLOB KV_PAGES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/pages/*.html)
+foreach(f ${KV_PAGES})
+  add_custom_command(OUTPUT ${SITE}/${f} COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/${f} ${SITE}/${f}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/data/${f})
+  list(APPEND KV_SITE_FILES ${SITE}/${f})
+endforeach()
 file(GLOB KV_LISTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.txt)
 
 # The fonts, cut down to the characters the game can show.

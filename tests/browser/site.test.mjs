@@ -303,3 +303,29 @@ test('the daily screen\'s first frame has its day label and countdown', async ()
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// The privacy page, the rating and a word's suggestion open pages of the site itself, in both
+// languages, whichever way the game opens them.
+test('the pages the game opens are served by the site', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  const cases = [
+    { name: 'privacy', calls: ['OpenPrivacy'], text: /Nic z toho, co hra ví, neopouští tvoje zařízení[\s\S]*Nothing the game knows leaves your device/ },
+    { name: 'rating', calls: ['OpenRate', 'Ohodnotit5', 'RateApp'], text: /Díky za hvězdy[\s\S]*Thank you for the stars/ },
+    { name: 'suggestion', calls: ['AddSlovo'], text: /Navrhnout slovo[\s\S]*Suggest a word/ },
+  ];
+  for (const c of cases) {
+    const opened = context.waitForEvent('page');
+    for (const call of c.calls) await q(page, 'call ' + call);
+    const other = await opened;
+    await other.waitForLoadState();
+    assert.ok(other.url().startsWith(new URL('pages/', BASE).href), `${c.name}: ${other.url()}`);
+    assert.equal((await get(new URL(other.url()).pathname.slice(1))).status, 200, c.name);
+    assert.match(await other.locator('body').innerText(), c.text, c.name);
+    await other.close();
+    await q(page, 'call CloseCalendar').catch(() => {});
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -330,22 +330,29 @@
     } catch (e) { fallback(); }
   }
   function share(text) {
-    if (navigator.share) {
-      navigator.share({ text: text }).catch(function (e) {
-        if (!e || e.name !== 'AbortError') copy(text);
-      });
-    } else {
-      copy(text);
-    }
+    try {
+      if (typeof navigator.share === 'function') {
+        navigator.share({ text: text }).catch(function (e) {
+          if (!e || e.name !== 'AbortError') copy(text);
+        });
+        return;
+      }
+    } catch (e) {}
+    copy(text);
   }
 
   var lock = null, awake = false;
+  // An engine may name the API and still have none of it (or refuse at once): the screen then
+  // dims as it would anyway, and the game goes on.
   function acquire() {
-    if (!awake || lock || !('wakeLock' in navigator) || document.visibilityState !== 'visible') return;
-    navigator.wakeLock.request('screen').then(function (l) {
-      lock = l;
-      l.addEventListener('release', function () { lock = null; });
-    }, function () {});
+    if (!awake || lock || document.visibilityState !== 'visible') return;
+    try {
+      if (!navigator.wakeLock || typeof navigator.wakeLock.request !== 'function') return;
+      navigator.wakeLock.request('screen').then(function (l) {
+        lock = l;
+        l.addEventListener('release', function () { lock = null; });
+      }, function () {});
+    } catch (e) {}
   }
   function keepAwake(on) {
     awake = on;

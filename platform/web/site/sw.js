@@ -27,8 +27,12 @@ self.addEventListener('fetch', function (e) {
   e.respondWith(caches.open(CACHE).then(function (c) {
     return c.match(req, { ignoreSearch: true }).then(function (hit) {
       if (hit) return hit;
+      // A page of the site that is not the game (the privacy page) comes from the network;
+      // offline, any page of the site opens the game.
       if (req.mode === 'navigate') {
-        return c.match('./').then(function (page) { return page || fetch(req); });
+        return fetch(req).catch(function (e) {
+          return c.match('./').then(function (page) { return page || Promise.reject(e); });
+        });
       }
       return fetch(req);
     });
