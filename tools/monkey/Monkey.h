@@ -349,7 +349,7 @@ struct Checker {
             } else if (p1 - p0 > 1) {
                 return "playedGames rose by more than one in one step";
             } else if (p1 > p0) {
-                const bool czech = getText(after, std::string(keys::jazyk)) == "cz";
+                const bool czech = language::isCzech(getText(after, std::string(keys::jazyk)));
                 std::pair<bool, int> day{czech, dayOnScreen};
                 // Attribute the count to a result that appeared, else to the day on screen.
                 for (const auto& [k, v] : after) {
