@@ -1,9 +1,16 @@
 #include "Scripts/Player.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "Scripts/RowEntry.h"
+#include "Scripts/Settings.h"
 #include "state/Format.h"
 #include "state/Keys.h"
 #include "state/Language.h"
 #include "state/Repairs.h"
+#include "state/Scoring.h"
+#include "state/Screens.h"
 #include "state/Utf8.h"
 #include "state/WordList.h"
 
@@ -257,6 +264,472 @@ void Player::OpravaUkryt() {
     // One notice, once (each repair runs once), and only for a player who had played one of
     // the corrected days: nobody else has anything to replay.
     if (repairedPlayed_) panels_.showCorrectedDays();
+}
+
+// ---- Guess entry: the only way typing reaches the daily board.
+
+void Player::SetLetter(const std::string& key) {
+    int r = store().getInt(keys::tryRow, 1);
+    if (r < 1 || r > 6) return;
+    // A day without a five-letter answer (a broken list) takes no guesses.
+    if (utf8::length(store().getText(keys::wordle, "")) != 5) return;
+    const std::string rowKey = keys::workingRow(r);
+    std::string row = store().getText(rowKey, "");
+    switch (entry::press(row, key, {board_.letters(r), board_.tiles(r), buttonEnter})) {
+        case entry::Press::Erased:
+        case entry::Press::Grown:
+            store().setText(rowKey, row);
+            break;
+        case entry::Press::Enter:
+            if (englishGuessesHash.count(row)) {
+                log().info("Je ve slovníku");
+                store().setInt(keys::tryRow, r + 1);
+                store().setText(dayRowKey(r), row);
+                SubmitWordle(store().getInt(keys::tryRow, 1), store().getText(keys::wordle, ""));
+            } else {
+                BadWord(board_.tiles(r));
+            }
+            break;
+        case entry::Press::Ignored:
+            break;
+    }
+    entry::settle(store().getText(rowKey, ""), buttonEnter);
+    if (store().getInt(keys::tryRow, 1) == r + 1) setInteractable(buttonEnter, false);
+}
+
+void Player::BadWord(const Row& tiles) {
+    for (Object* t : tiles)
+        t->fire("BadWord");
+    neni->fire("neni");
+}
+
+// ---- Scoring a row against the answer and colouring tiles and keys.
+
+bool Player::scorable(const std::string& wordle, const std::string& typed) const {
+    if (utf8::length(wordle) == 5 && utf8::length(typed) == 5) return true;
+    log().info("Row '" + typed + "' against answer '" + wordle +
+               "' is not five letters each; not scored");
+    return false;
+}
+
+Routine Player::ColorWait(std::string wordle, std::string typed, int row) {
+    const auto score = scoring::daily(wordle, typed);
+    if (!score) co_return;
+    const auto g = utf8::chars(typed);
+    bool won = true;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const scoring::Letter& l = score->letters[i];
+        wordleCon = l.unplaced;
+        log().info(wordleCon);
+        const double turned = ctx_.scheduler.now();
+        board_.tiles(row)[i]->fire("NewLetter");
+        board_.showTile(row, i, l.tile, theme_.look(), Theme::tileLetter);
+        won = won && l.tile == Mark::Correct;
+        // The row bounces once its last tile has turned.
+        if (Object* r = board_.rowObject(row); i == 4 && won && r) r->fire("Won");
+        // The key changes as its tile's new colour shows.
+        co_await WaitSeconds{kKeyFollows};
+        KeyboardColor(g[i], l.key);
+        // The next tile keeps its step of 0.2 s from this one, whatever the frames.
+        co_await WaitSeconds{turned + 0.2 - ctx_.scheduler.now()};
+    }
+    log().info(wordleCon);
+}
+
+void Player::ColorChangeStart(const std::string& wordle, const std::string& typed, int row) {
+    if (!scorable(wordle, typed)) return;
+    const auto score = scoring::daily(wordle, typed);
+    const auto g = utf8::chars(typed);
+    wordleCon = score->unplaced;
+    log().info(wordleCon);
+    for (std::size_t i = 0; i < 5; ++i) {
+        board_.showTile(row, i, score->letters[i].tile, theme_.look(), Theme::tileLetter);
+        KeyboardColor(g[i], score->letters[i].key);
+    }
+    wordleCon = score->letters[4].unplaced;
+}
+
+void Player::SubmitWordle(int submit, const std::string& wordle) {
+    if (submit < 2 || submit > 7) return;
+    int n = submit - 1;
+    std::string guess = store().getText(dayRowKey(n), "");
+    if (scorable(wordle, guess)) ctx_.scheduler.start(ColorWait(wordle, guess, n), &dayRoutines_);
+    bool won = store().getText(keys::wordle, "") == store().getText(dayRowKey(n), "");
+    if (submit == 7)
+        GameOver(won);
+    else if (won)
+        GameOver(true);
+}
+
+void Player::SubmitWordle2(int submit, const std::string& wordle) {
+    if (submit < 2 || submit > 7) return;
+    int n = submit - 1;
+    std::string guess = store().getText(dayRowKey(n), "");
+    ColorChangeStart(wordle, guess, n);
+    bool won = store().getText(keys::wordle, "") == guess;
+    if (submit == 7)
+        GameOver(won);
+    else if (won)
+        GameOver(true);
+}
+
+void Player::KeyboardColor(const std::string& znak, Mark mark) {
+    board_.markKey(znak, mark, theme_.look());
+}
+
+void Player::ResetKey() {
+    end_.showShare(false);
+    bool darkTheme = store().getInt(keys::dark, 0) != 0;
+    board_.plainKeys(darkTheme ? palette::Theme::Dark : palette::Theme::Light);
+}
+
+// ---- The end of a game: the day's result and the end panel.
+
+void Player::GameOver(bool win) {
+    end_.showShare(true);
+    setShown(disKey, true);
+    SettingsStore& s = store();
+    if (end_.count(s, win, dayResultKey())) ctx_.scheduler.invoke("OpenRate", 1.6);
+    log().info(win ? "Win" : "Lose");
+    end_.tell(win, s.getText(keys::wordle, ""), win ? theme_.correct() : theme_.lost(), czech());
+    s.setInt(dayResultKey(), win ? 1 : 2);
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+    ctx_.scheduler.invoke("ShowGameOver", 1.3);
+}
+
+void Player::ShowGameOver() {
+    GetColorPanel();
+    panels_.showEnd();
+}
+
+void Player::Share() {
+    ShowGameOver();
+}
+
+void Player::CloseGameOver() {
+    panels_.closeEnd();
+}
+
+void Player::VypnoutKonec() {
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+}
+
+void Player::GetColorPanel() {
+    // A scored tile passes on the colour it shows; a blank one the theme's empty cell.
+    board_.copyToEndPanel(theme_.look(), Theme::lightBlank, Theme::darkBlank);
+}
+
+// ---- Sharing a finished day as text, and the invitation.
+
+std::string Player::resultText() {
+    return end_.resultText(board_, theme_.look(), slovo, store().getInt(keys::tryRow, 0),
+                           store().getInt(keys::dark, 0) != 0, czech());
+}
+
+void Player::ShareGame() {
+    std::string text = resultText();
+    ctx_.platform.share.shareText(text);
+    ctx_.platform.share.copyToClipboard(text);
+}
+
+void Player::ShareLinkGame() {
+    if (language::czechOrSlovak(ctx_.platform.device.language()))
+        ctx_.platform.share.shareText("Česká slovní hra Kvelmo\n" +
+                                      std::string(settings::storeShortLink) + " (Google Play)");
+    else
+        ctx_.platform.share.shareText(settings::storeListingUrl);
+}
+
+// ---- Rebuilding the board of the day on screen from the store.
+
+void Player::ReloadColors() {
+    theme_.applyScheme(store());
+    int r = store().getInt(keys::tryRow, 1);
+    if (r == 1) {
+        for (int n = 1; n <= 6; ++n)
+            EraseWord(n);
+    } else if (r >= 2 && r <= 7) {
+        for (int n = 1; n < r; ++n)
+            Word(n);
+        for (int n = r; n <= 6; ++n)
+            EraseWord(n);
+        for (int k = 2; k <= r; ++k)
+            SubmitWordle2(k, store().getText(keys::wordle, ""));
+    }
+}
+
+void Player::EraseWord(int n) {
+    if (n < 1 || n > 6) return;
+    store().setText(keys::workingRow(n), "");
+    board_.eraseRow(n, theme_.ink());
+}
+
+void Player::Word(int n) {
+    if (n < 1 || n > 6) return;
+    // A stored row of the wrong length (a hand-edited store) fills what it has, no more.
+    board_.fillRow(n, utf8::chars(store().getText(dayRowKey(n), "")));
+}
+
+// ---- The day label, the countdown to the next word, and the back key.
+
+void Player::DostatCas() {
+    DateTime now = ctx_.platform.clock.now();
+    countdown_.setFrom(now);
+    // Windows and tabs stay open overnight: the resync notices the new day.
+    if (dayNumber(now, startDay_) != startDay_) dayChanged_ = true;
+}
+
+bool Player::rowInPlay() const {
+    const int r = store().getInt(keys::tryRow, 1);
+    const bool typing = r >= 1 && r <= 6 && !store().getText(keys::workingRow(r), "").empty();
+    if (typing || ctx_.scheduler.running(&dayRoutines_)) return true;
+    // A finished row's end panel is still to come or on screen, or a card waits for an answer:
+    // the player sees it through, and the new day comes once it is closed.
+    if (ctx_.scheduler.isInvoking("ShowGameOver")) return true;
+    return panels_.cardShown();
+}
+
+void Player::moveToNewDay() {
+    if (!dayChanged_ || leaving_ || rowInPlay()) return;
+    // A fresh start of the screen: today's word, its rows, the arrows' range and a calendar
+    // built anew when it next opens. What was played yesterday stays as it was stored.
+    leaving_ = true;
+    log().info("A new day: the daily screen starts again");
+    ctx_.platform.navigator.loadScreen(screens::daily);
+}
+
+void Player::showDayLabel() {
+    countdown_.showDayLabel(slovo, czech());
+}
+
+void Player::Update() {
+    if (helpAfterConsent_ && ctx_.platform.consent.status() != ConsentStatus::Required) {
+        helpAfterConsent_ = false;
+        panels_.openHelp(store());
+    }
+    showDayLimits();
+    countdown_.advance(ctx_.scheduler.deltaTime());
+    if (!countdown_.runOut())
+        showDayLabel();
+    else
+        DostatCas();
+    if (panels_.endShown()) {
+        if (!countdown_.runOut())
+            countdown_.showOnEndPanel();
+        else
+            DostatCas();
+    }
+    if (ctx_.platform.device.backKeyPressed()) ctx_.platform.device.quit();
+    moveToNewDay();
+}
+
+void Player::Slovooo() {
+    slovo = dayNumber(ctx_.platform.clock.now(), slovo);
+}
+
+// ---- Moving between days: the day arrows and the way back to today's word; a calendar cell
+// opens its day the same way (openDay).
+
+void Player::CloseCalendar() {
+    ctx_.scheduler.start(panels_.closeCalendar());
+}
+
+void Player::openDay(int day) {
+    slovo = day;
+    ResetTail();
+    finishedDayGate(day);
+    store().setText(keys::wordle, answerFor(day));
+    restoreDay();
+    setKeyBlocker(false);
+    finishedDayGate(day);
+}
+
+void Player::finishedDayGate(int day) {
+    const int result = store().getInt(dayResultKeyOf(day), 0);
+    const bool finished = result == 1 || result == 2;
+    store().setInt(keys::pouzejednou, finished ? 1 : 0);
+    setKeyBlocker(finished);
+}
+
+void Player::setKeyBlocker(bool shown) {
+    setShown(disKey, shown);
+}
+
+void Player::leaveDay() {
+    ctx_.scheduler.stop(&dayRoutines_);
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+    // The same tiles and keys show the next day: they come to rest at once.
+    board_.stopAnimations();
+    stopAnimation(neni);
+    // The row typed on the day left goes with it: the new day's row starts empty.
+    setInteractable(buttonEnter, false);
+}
+
+void Player::restoreDay() {
+    leaveDay();
+    if (store().getText(dayRowKey(1), "").empty()) {
+        ResetKey();
+        for (int n = 1; n <= 6; ++n)
+            EraseWord(n);
+        store().setInt(keys::tryRow, 1);
+        return;
+    }
+    store().setInt(keys::tryRow, firstEmptyRow());
+    ResetKey();
+    ReloadColors();
+}
+
+void Player::dayMove(int step) {
+    if (step > 0 && slovo >= store().getInt(keys::newnew, 0)) return;
+    if (step < 0 && slovo < 2) return;
+    end_.showShare(false);
+    openDay(slovo + step);
+    if (Object* logo = ctx_.screen.findWithTag("Logo")) logo->fire("open2");
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+    showDayLimits();
+}
+
+void Player::showDayLimits() {
+    // The arrows are the buttons around their themed icons.
+    auto button = [this](const char* icon) {
+        Object* o = field(icon);
+        return o ? o->parent : nullptr;
+    };
+    setInteractable(button("nextIm"), slovo < store().getInt(keys::newnew, 0));
+    setInteractable(button("beforeIm"), slovo >= 2);
+}
+
+void Player::ToLevelNext() {
+    dayMove(1);
+}
+
+void Player::ToLevelBefore() {
+    dayMove(-1);
+}
+
+void Player::DnesniSlovo() {
+    Slovooo();
+    openDay(slovo);
+    // A finished today reopens its end-of-game panel, as scheduled by the restore.
+    CloseCalendar();
+}
+
+void Player::AddSlovo() {
+    ctx_.platform.browser.open(settings::suggestionFormUrl);
+}
+
+// ---- Themes and palettes, as the menu's buttons and the start apply them; the looks are Theme's.
+
+void Player::SetDarkMode() {
+    const bool dark = store().getInt(keys::dark, 0) == 1;
+    // The light logo of a start is a shade lighter than the menu's switch leaves it.
+    theme_.dress(dark, board_, Color::bytes(0, 0, 0, 220));
+    if (dark)
+        useDark();
+    else
+        useLight();
+    store().setInt(keys::dark, dark ? 1 : 0);
+}
+
+void Player::DarkMode() {
+    const bool dark = store().getInt(keys::dark, 0) == 0;
+    theme_.dress(dark, board_, Color::bytes(0, 0, 0, 255));
+    if (dark)
+        useDark();
+    else
+        useLight();
+    store().setInt(keys::dark, dark ? 1 : 0);
+    ReloadColors();
+}
+
+void Player::useDark() {
+    theme_.useDark(store(), board_);
+    ctx_.scheduler.invoke("VypnoutKonec", 0.5);
+}
+
+void Player::useLight() {
+    theme_.useLight(board_);
+    ctx_.scheduler.invoke("VypnoutKonec", 0.5);
+}
+
+void Player::DarkCol(int variant) {
+    store().setInt(keys::d, variant);
+    theme_.showVariant(variant);
+}
+
+void Player::Barvoslepost() {
+    store().setInt(keys::b, store().getInt(keys::b, 0) != 0 ? 0 : 1);
+    theme_.applyScheme(store());
+    ReloadColors();
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+}
+
+void Player::ResetTail() {
+    board_.clearTiles(Theme::emptyBoard(store().getInt(keys::dark, 0) == 1));
+}
+
+// ---- The rating's page, leaving the screen, and fitting the layout to the screen's shape.
+
+void Player::RateApp() {
+    panels_.closeRate();
+    if (panels_.ratedWell()) ctx_.platform.browser.open(settings::ratingPageUrl);
+}
+
+// The language buttons and the introduction start the daily screen afresh: it loads the
+// chosen language's lists and shows the introduction as at a first start.
+void Player::SetCZ() {
+    store().setInt(keys::vlastni, 1);
+    store().setText(keys::jazyk, language::czech);
+    ctx_.platform.navigator.loadScreen(screens::daily);
+}
+
+void Player::SetEN() {
+    store().setInt(keys::vlastni, 1);
+    store().setText(keys::jazyk, language::english);
+    ctx_.platform.navigator.loadScreen(screens::daily);
+}
+
+void Player::GoToMenu() {
+    ctx_.platform.navigator.loadScreen(screens::menu);
+}
+
+void Player::OpenPrivacy() {
+    ctx_.platform.browser.open(settings::privacyPolicyUrl);
+}
+
+void Player::GdprOff() {
+    store().setInt(keys::firstStart, 0);
+    ctx_.platform.navigator.loadScreen(screens::daily);
+}
+
+void Player::CalcAspect() {
+    Device& device = ctx_.platform.device;
+    float aspect =
+        static_cast<float>(device.screenHeight()) / static_cast<float>(device.screenWidth());
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(aspect));
+    std::string text(buf);
+    auto dot = text.find('.');
+    if (dot != std::string::npos) text.replace(dot, 1, device.decimalSeparator());
+    text = text.substr(0, 4);
+    log().info(text);
+
+    struct Fit {
+        const char* aspect;
+        float reference, y;
+    };
+    static const Fit table[] = {{"1.20", 820, 15}, {"1.25", 820, 30}, {"1.33", 800, 45},
+                                {"1.40", 730, 35}, {"1.43", 730, 40}, {"1.44", 730, 45},
+                                {"1.52", 700, 45}, {"1.60", 610, 10}, {"1.67", 600, 20},
+                                {"1.78", 550, 20}};
+    std::string key = text;
+    if (key.size() == 4 && key[1] == ',') key[1] = '.';
+    for (const Fit& f : table) {
+        if (key != f.aspect) continue;
+        setScalerReference(canvasScaler, {f.reference, f.reference});
+        setPosition(PanelAll, {0, f.y});
+        return;
+    }
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
-// The daily screen: start-up, guess entry, scoring, the end of a game, restoring a day,
-// the day label and countdown, themes and panels.
+// The daily screen's controller. It owns and wires the screen's parts (the board and keys, the
+// panels, the countdown, the looks, the end of a game, the texts of the language) and keeps the
+// day on screen: start-up, guess entry and scoring, restoring a day and moving between days.
 #include <array>
 #include <map>
 #include <string>
