@@ -621,25 +621,22 @@ void Player::AddSlovo() {
 // ---- Themes and palettes, as the menu's buttons and the start apply them; the looks are Theme's.
 
 void Player::SetDarkMode() {
-    const bool dark = store().getInt(keys::dark, 0) == 1;
     // The light logo of a start is a shade lighter than the menu's switch leaves it.
-    theme_.dress(dark, board_, Color::bytes(0, 0, 0, 220));
-    if (dark)
-        useDark();
-    else
-        useLight();
-    store().setInt(keys::dark, dark ? 1 : 0);
+    showTheme(store().getInt(keys::dark, 0) == 1, Color::bytes(0, 0, 0, 220));
 }
 
 void Player::DarkMode() {
-    const bool dark = store().getInt(keys::dark, 0) == 0;
-    theme_.dress(dark, board_, Color::bytes(0, 0, 0, 255));
+    showTheme(store().getInt(keys::dark, 0) == 0, Color::bytes(0, 0, 0, 255));
+    ReloadColors();
+}
+
+void Player::showTheme(bool dark, const Color& lightLogo) {
+    theme_.dress(dark, board_, lightLogo);
     if (dark)
         useDark();
     else
         useLight();
     store().setInt(keys::dark, dark ? 1 : 0);
-    ReloadColors();
 }
 
 void Player::useDark() {

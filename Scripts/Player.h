@@ -97,6 +97,8 @@ class Player : public Controller, public KeyTaker {
     // Themes.
     void SetDarkMode();
     void DarkMode();
+    // The theme stored as `dark` on the board, the keys and every themed element.
+    void showTheme(bool dark, const Color& lightLogo);
     void useDark();
     void useLight();
     void DarkCol(int variant);  // DarkCol1 .. DarkCol3
