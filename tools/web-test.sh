@@ -38,7 +38,7 @@ PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit -
 declare -A running=()
 for engine in $engines; do
     KVELMO_ENGINE=$engine KVELMO_SITE="$root/build/web/site" PUPPETEER_SKIP_DOWNLOAD=1 \
-        nice -n 10 node --test engines.test.mjs >"$tmp/$engine.log" 2>&1 &
+        nice -n 10 node --test --test-timeout=120000 engines.test.mjs >"$tmp/$engine.log" 2>&1 &
     running[$engine]=$!
 done
 status=0

@@ -304,17 +304,24 @@ it("a friend's link opens the code panel with the code typed", async (t) => {
   assert.deepEqual(await errors(page), []);
 });
 
-it('the back key and Escape on the daily screen leave the game for the page before it', async (t) => {
-  for (const how of ['back', 'Escape']) {
+it('the back gesture on the daily screen leaves the game for the page before it, Escape never does', async (t) => {
+  for (const how of ['Escape', 'back']) {
     const { site, page, done } = await open(t);
     // A page every engine shows (Firefox would download the manifest rather than show it).
     const before = site.url + 'icons/icon-192.png';
     await page.goto(before);
     await start(page, site.url);
     await closeHelp(page);
-    if (how === 'back') await page.back();
-    else await page.key('Escape');
-    await until(`${how}: the page before the game`, async () => (await page.url()) === before);
+    if (how === 'back') {
+      await page.back();
+      await until(`${how}: the page before the game`, async () => (await page.url()) === before);
+    } else {
+      // A physical keyboard's Escape with no panel open stays in the game.
+      await page.key('Escape');
+      await new Promise((r) => setTimeout(r, 500));
+      assert.notEqual(await page.url(), before);
+      assert.equal(await q(page, 'screen'), '1');
+    }
     await done();
   }
 });

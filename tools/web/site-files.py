@@ -107,9 +107,9 @@ def read(path):
         return f.read()
 
 
-# Files of the site that other steps write (the manifest, the icons, the service worker) and
-# the compressed copies (tools/web/compress.mjs keeps those): never removed here.
-KEPT = ("manifest.webmanifest", "sw.js", "icons/", "screenshots/")
+# Files of the site that other steps write (the manifest, the icons, the pages, the service
+# worker) and the compressed copies (tools/web/compress.mjs keeps those): never removed here.
+KEPT = ("manifest.webmanifest", "sw.js", "icons/", "screenshots/", "pages/")
 
 
 # The words of each language's page: the preview a messenger shows for a link to it, and the
