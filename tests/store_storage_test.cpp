@@ -197,10 +197,11 @@ const char* faultVfs() {
         v.xCurrentTime = faultCurrentTime;
         v.xGetLastError = faultLastError;
         v.xCurrentTimeInt64 = faultCurrentTimeInt64;
-        sqlite3_vfs_register(&v, 0);
         return v;
     }();
-    (void)vfs;
+    // SQLite keeps the pointer: the static's, not the address of a copy gone out of scope.
+    static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    (void)registered;
     return "kvelmo-faults";
 }
 
