@@ -24,10 +24,20 @@ for _ in $(seq 100); do [ -s "$tmp/port" ] && break; sleep 0.1; done
 [ -s "$tmp/port" ] || { echo "web-test: the server did not start" >&2; exit 1; }
 
 cd tests/browser
-# A test that hangs fails after two minutes, naming itself, instead of holding the run.
 # The pinned playwright-core from the npm registry (no browser download: Debian's Chromium).
-PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline >/dev/null
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 timeout 300 npm ci --no-audit --no-fund --prefer-offline >/dev/null ||
+    { echo "web-test: npm ci failed or did not end in 300 s" >&2; exit 1; }
+# A step that does not end fails its test with what it waited for (lib.mjs), a test that hangs
+# fails after two minutes naming itself, and the whole run ends in fifteen minutes, naming the
+# test last begun (a hang in a hook, or in the browser's start or end).
+status=0
 KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" KVELMO_SITE="$root/build/web/site" KVELMO_SHOTS="$shots" \
-    node --test --test-concurrency=1 --test-timeout=120000 "${files[@]}"
+    timeout -k 10 900 node --test --test-concurrency=1 --test-timeout=120000 "${files[@]}" |
+    tee "$tmp/tap" || status=$?
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "web-test: the browser tests did not end in 900 s; the test last begun:" \
+        "$(grep '# Subtest:' "$tmp/tap" | tail -n 1 | sed 's/^ *# Subtest: //')" >&2
+fi
+[ "$status" -eq 0 ] || exit "$status"
 # The installed app's pictures of itself (the manifest's screenshots), with the README's.
 [ -z "$shots" ] || KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" node app-shots.mjs

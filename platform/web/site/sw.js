@@ -27,8 +27,12 @@ self.addEventListener('fetch', function (e) {
   e.respondWith(caches.open(CACHE).then(function (c) {
     return c.match(req, { ignoreSearch: true }).then(function (hit) {
       if (hit) return hit;
+      // Another page of the site comes from the network: the game's page stands in for it only
+      // offline, or the back gesture that leaves the game would land on the game again.
       if (req.mode === 'navigate') {
-        return c.match('./').then(function (page) { return page || fetch(req); });
+        return fetch(req).catch(function (err) {
+          return c.match('./').then(function (page) { return page || Promise.reject(err); });
+        });
       }
       return fetch(req);
     });
