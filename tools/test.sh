@@ -45,7 +45,8 @@ part "tests: sanitizers" ctest --preset sanitize -j "$jobs"
 # A short monkey under the sanitizers, every way of playing: the long run is in release below.
 part "monkey: sanitizers, 2 seeds" monkey sanitize --seeds 5,6 --events 5000 --timeout 300
 # The fuzzers replay every seed of their corpus, then run briefly; --long runs them for long.
-part "fuzzers: corpora, then 5 s each" env FUZZ_BUILD=build/sanitize FUZZ_SECONDS=5 tools/fuzz.sh
+part "fuzzers: corpora, then 5 s each" env FUZZ_BUILD=build/sanitize FUZZ_SECONDS=5 \
+    FUZZ_JOBS="$jobs" tools/fuzz.sh
 part "build: release (g++)" build release
 part "tests: release" ctest --preset release -j "$jobs"
 # 100,000 events on fixed seeds, and a tenth as many in each run of several driver processes
