@@ -5,11 +5,20 @@
 #   tools/web-test.sh --screenshots   also redraw the README's pictures, docs/web-*.png, and the
 #                                     manifest's, platform/web/site/screenshots/*.png
 #   tools/web-test.sh store.test.mjs  only these files of tests/browser
+#   tools/web-test.sh --grep 'back gesture' play.test.mjs   only the tests whose names match
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 shots=""
-[ "${1:-}" = "--screenshots" ] && { shots="$root/docs"; shift; }
+only=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --screenshots) shots="$root/docs" ;;
+        --grep) only=("--test-name-pattern=$2"); shift ;;
+        *) break ;;
+    esac
+    shift
+done
 files=("$@")
 [ ${#files[@]} -gt 0 ] || files=(play.test.mjs store.test.mjs load.test.mjs update.test.mjs site.test.mjs)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -32,7 +41,7 @@ PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 timeout 300 npm ci --no-audit --no-fund --pre
 # test last begun (a hang in a hook, or in the browser's start or end).
 status=0
 KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" KVELMO_SITE="$root/build/web/site" KVELMO_SHOTS="$shots" \
-    timeout -k 10 900 node --test --test-concurrency=1 --test-timeout=120000 "${files[@]}" |
+    timeout -k 10 900 node --test --test-concurrency=1 --test-timeout=120000 "${only[@]}" "${files[@]}" |
     tee "$tmp/tap" || status=$?
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "web-test: the browser tests did not end in 900 s; the test last begun:" \
