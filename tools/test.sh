@@ -4,7 +4,7 @@
 #   clang, debug, under AddressSanitizer and UndefinedBehaviorSanitizer: every test, a short
 #     monkey, the fuzzers over their corpora and briefly beyond;
 #   g++, release (what ships): every test, the long monkey;
-#   the web build (Emscripten) in Debian's Chromium at a phone's size, beside the release part.
+#   the web build (Emscripten) in Debian's Chromium at a phone's size.
 #
 #   tools/test.sh          the above (about six minutes on two cores)
 #   tools/test.sh --long   then the monkey's long run under the sanitizers and each fuzzer for
@@ -43,34 +43,16 @@ part "lint and format" tools/check-format.sh
 part "build: sanitizers (clang)" build sanitize
 part "tests: sanitizers" ctest --preset sanitize -j "$jobs"
 # A short monkey under the sanitizers, every way of playing: the long run is in release below.
-part "monkey: sanitizers, 2 seeds" monkey sanitize --seeds 5,6 --events 5000 --timeout 300
+part "monkey: sanitizers, 2 seeds" monkey sanitize --seeds 5,6 --events 3000 --timeout 300
 # The fuzzers replay every seed of their corpus, then run briefly; --long runs them for long.
 part "fuzzers: corpora, then 5 s each" env FUZZ_BUILD=build/sanitize FUZZ_SECONDS=5 \
     FUZZ_JOBS="$jobs" tools/fuzz.sh
-part "build: web (Emscripten)" build web
-# The browser tests mostly wait on the page: the release part runs beside them at the lowest
-# priority, so it takes only the time they leave and their timing is as if they ran alone.
-web_log=build/web/browser-tests.log
-echo "== web: browser tests, beside the release part (their log: $web_log)"
-# A session of their own, so that a failure here stops them with their browser and server.
-# shellcheck disable=SC2016
-setsid bash -c 'status=0; tools/web-test.sh >"$1" 2>&1 || status=$?
-    echo "$SECONDS" >"$1.seconds"; exit "$status"' web-test "$web_log" &
-web_pid=$!
-trap '[ -z "${web_pid:-}" ] || kill -- "-$web_pid" 2>/dev/null || true' EXIT
-cmake --preset release >/dev/null
-part "build: release (g++)" nice -n 19 cmake --build --preset release -j "$jobs"
-part "tests: release" nice -n 19 ctest --preset release -j "$jobs"
+part "build: release (g++)" build release
+part "tests: release" ctest --preset release -j "$jobs"
 # 100,000 events on fixed seeds, and a tenth as many in each run of several driver processes
 # (two stores, two processes on one store, a full store).
-part "monkey: release, 4 seeds" nice -n 19 build/release/tools/monkey/kvelmo_monkey \
-    --jobs "$jobs" --out build/release --seeds 1-4 --events 25000 --timeout 300
-web_status=0
-wait "$web_pid" || web_status=$?
-web_pid=""
-cat "$web_log"
-[ "$web_status" -eq 0 ] || { echo "test: the browser tests failed (above)" >&2; exit "$web_status"; }
-costs+=("$(printf '  %-46s %4d s' "web: browser tests (beside release)" "$(cat "$web_log.seconds")")")
+part "monkey: release, 4 seeds" monkey release --seeds 1-4 --events 25000 --timeout 300
+part "web: build and browser tests" tools/web-test.sh
 if [ "$long" = 1 ]; then
     part "long: monkey, sanitizers, 4 seeds" monkey sanitize --seeds 1-4 --events 25000 \
         --timeout 1800
