@@ -1,5 +1,7 @@
 #include "Scripts/Calendar.h"
 
+#include <functional>
+
 #include "Scripts/Player.h"
 #include "state/Keys.h"
 #include "state/Palette.h"
@@ -14,17 +16,13 @@ struct CellLook {
 
 // The tile palette's colours, and darker shades of them for the band.
 CellLook won(palette::Look l) {
-    return {palette::of(Mark::Correct, l), l.scheme == palette::Scheme::ColourBlind
-                                               ? Color::bytes(185, 95, 40, 255)
-                                               : Color::bytes(33, 110, 67, 255)};
+    return {palette::of(Mark::Correct, l), palette::band(Mark::Correct, l)};
 }
 CellLook lost() {
-    return {palette::lost(palette::Theme::Unthemed), Color::bytes(166, 50, 41, 255)};
+    return {palette::lost(palette::Theme::Unthemed), palette::band(Mark::Absent, {})};
 }
 CellLook playing(palette::Look l) {
-    return {palette::of(Mark::Present, l), l.scheme == palette::Scheme::ColourBlind
-                                               ? Color::bytes(100, 135, 180, 255)
-                                               : Color::bytes(180, 150, 23, 255)};
+    return {palette::of(Mark::Present, l), palette::band(Mark::Present, l)};
 }
 // On the light state colours a dark number reads far better than a white one.
 constexpr Color kInk = Color::bytes(25, 25, 25, 255);
@@ -90,6 +88,17 @@ Routine Calendar::Appear() {
     setTextColor(text, kInk);
     if (Object* date = object->child("Date")) setTextColor(date, kInk);
     if (finished) setText(textslovo, word);
+}
+
+void Calendar::takeLook(const Object& templ) {
+    // Part by part, by name: the cell has grown a heading and its own texts since it was made.
+    std::function<void(Object&, const Object&)> copy = [&](Object& o, const Object& t) {
+        if (o.image && t.image) setColor(&o, t.image->color);
+        if (o.text && t.text) setTextColor(&o, t.text->color);
+        for (auto& tc : t.children)
+            if (Object* oc = o.child(tc->name)) copy(*oc, *tc);
+    };
+    copy(*object, templ);
 }
 
 bool Calendar::call(std::string_view operation) {

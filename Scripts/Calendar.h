@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Platform.h"
+#include "ui/Context.h"
 
 namespace kv {
 
@@ -22,6 +22,8 @@ class Calendar : public Behaviour {
 
     Routine Appear();
     void GoToLevel();
+    // The colours of `templ`, a cell template of the other theme, in place of the cell's.
+    void takeLook(const Object& templ);
 
     // The parts of a cell, by their names in the cell template.
     Object* text = nullptr;       // the day number: the cell's first text

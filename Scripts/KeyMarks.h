@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "state/Palette.h"
+#include "ui/Context.h"
 
 namespace kv {
 

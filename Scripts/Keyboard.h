@@ -2,7 +2,7 @@
 // One on-screen key: hands its own name to whoever takes typing on the screen.
 #include <string>
 
-#include "platform/Platform.h"
+#include "ui/Context.h"
 
 namespace kv {
 

@@ -63,6 +63,8 @@ Menu::Menu(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     for (int k = 1; k <= 6; ++k)
         bindField(b, "text" + std::to_string(k));
     timerText = bindField(b, "timerText");
+    consentRow = bindField(b, "consentRow");
+    consentText = bindField(b, "consentText");
     for (Object* k : bindKeys(b, "keyboard")) {
         if (k->name != "Enter" && k->name != "Backspace" && utf8::length(k->name) == 1)
             letterKeys_.insert(k->name);
@@ -91,6 +93,7 @@ Menu::Menu(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     publish("CloseHelp", [this] { CloseHelp(); });
     publish("OpenStats", [this] { OpenStats(); });
     publish("CloseStats", [this] { CloseStats(); });
+    publish("ConsentOptions", [this] { ConsentOptions(); });
 }
 
 double Menu::untilMidnight() {
@@ -107,7 +110,31 @@ void Menu::Start() {
                 std::to_string(counters::shown(store().getInt(keys::score(k), 0))));
 }
 
+void Menu::showConsent() {
+    const ConsentService& consent = ctx_.platform.consent;
+    const bool shown = consent.privacyOptionsRequired();
+    if (shown != isShown(consentRow)) setShown(consentRow, shown);
+    if (!shown) return;
+    const bool cz = store().getText(keys::jazyk, "en") == "cz";
+    const bool agreed = consent.status() == ConsentStatus::Obtained;
+    setText(consentText,
+            cz ? (agreed ? "Reklama: souhlasíte · změnit" : "Reklama: nesouhlasíte · změnit")
+               : (agreed ? "Ads: you agreed · change" : "Ads: you declined · change"));
+}
+
+void Menu::ConsentOptions() {
+    if (!ctx_.platform.consent.privacyOptionsRequired()) return;
+    std::weak_ptr<int> alive = alive_;
+    ctx_.platform.consent.showPrivacyOptionsForm([this, alive](const ServiceError& error) {
+        if (alive.expired()) return;
+        if (!error.empty()) return log().error(error);
+        // The banner's watch follows the new answer at once.
+        ctx_.scheduler.invoke("CheckConsentStatus", 0);
+    });
+}
+
 void Menu::Update() {
+    showConsent();
     timer -= ctx_.scheduler.deltaTime();
     // Whole seconds toward zero; a time already past midnight is never split.
     cas = format::countdown(timer > 0 ? std::min(timer, 86400.0) : 0.0);

@@ -2,11 +2,12 @@
 // The menu screen: the hub between the daily game and the friend challenge. It shows the day
 // label, the countdown and the win counts, creates share codes and takes a friend's code.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "state/WordList.h"
+#include "ui/Context.h"
 
 namespace kv {
 
@@ -30,6 +31,8 @@ class Menu : public Controller {
     void CloseHelp();
     void OpenStats();
     void CloseStats();
+    // The banner's consent, answered before: asked again, on the card of the platform.
+    void ConsentOptions();
 
     // One press of a key of the code panel: "Backspace", "Enter" or a letter key's value.
     void Keyboard(const std::string& key);
@@ -51,6 +54,9 @@ class Menu : public Controller {
     std::optional<std::string> plainField(std::string_view name) const override;
 
   private:
+    // The consent entry follows the answer, which the platform's card may change any time.
+    void showConsent();
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for the consent card's answer
     SettingsStore& store() const { return ctx_.platform.store; }
     Log& log() const { return ctx_.platform.log; }
     // Seconds from the clock's time to the coming midnight; sets `now` and `end`.
@@ -72,6 +78,8 @@ class Menu : public Controller {
     Object* helpPanel = nullptr;
     Object* panelpanel = nullptr;
     Object* timerText = nullptr;
+    Object* consentRow = nullptr;
+    Object* consentText = nullptr;
 };
 
 }  // namespace kv

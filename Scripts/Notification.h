@@ -1,7 +1,7 @@
 #pragma once
 // The reminder: each start of its screen withdraws the app's notifications and schedules one
 // new one 48 hours ahead, so a player who keeps coming back never sees it.
-#include "platform/Platform.h"
+#include "ui/Context.h"
 
 namespace kv {
 

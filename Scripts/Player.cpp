@@ -98,6 +98,8 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         bindField(b, name);
     for (const char* name : kOwnLabels)
         bindField(b, name);
+    for (const char* name : {"czechButton", "englishButton"})
+        bindField(b, name);
 
     // Construction: the word sets start empty and `konec` true; the palette has its initial
     // values above.
@@ -271,15 +273,24 @@ void Player::Start() {
     log().info(std::to_string(englishAnswersDailyHash.size()));
 
     slovo = dayNumber(ctx_.platform.clock.now(), slovo);
+    startDay_ = slovo;
     CreateWord();
 
     ctx_.scheduler.cancelInvoke("DostatCas");
     SetDarkMode();
     DostatCas();
     ctx_.scheduler.invokeRepeating("DostatCas", 1, 5);
+    // Labelled before the first frame is drawn (the screen starts again on a new day); a
+    // whole day left reads as that frame will show it, not as 00:00:00.
+    cas = format::countdown(std::min(timer, 86399.0));
+    showDayLabel();
 
     if (store().getInt(keys::firstStart, 0) == 0) {
-        OpenHelp();
+        // One card at a time: a consent question asked now comes first, the help after it.
+        if (ctx_.platform.consent.status() == ConsentStatus::Required)
+            helpAfterConsent_ = true;
+        else
+            OpenHelp();
         store().setInt(keys::firstStart, 1);
         store().setInt(keys::dark, 1);
         SetDarkMode();
@@ -308,6 +319,10 @@ void Player::Start() {
 void Player::applyLanguageLook(bool cz) {
     setShown(keyboardCz, cz);
     setShown(keyboardEn, !cz);
+    // The menu's button of the language in play is lit; it reads in both themes.
+    const Color chosen = Color::bytes(30, 110, 65, 255), other = Color::bytes(58, 58, 58, 255);
+    setColor(field("czechButton"), cz ? chosen : other);
+    setColor(field("englishButton"), cz ? other : chosen);
     struct Label {
         const char* field;
         const char* czech;
@@ -363,14 +378,17 @@ void Player::CreateWord() {
     setShown(disKey, answer.empty());
 }
 
-void Player::repair(std::string_view flag, int day, bool takeBackLoss, Object* notice) {
+void Player::repair(std::string_view flag, int day, bool takeBackLoss) {
     if (store().getInt(flag, 0) != 0) return;
+    bool played = store().getInt(keys::dayResult(day, true), 0) != 0;
+    for (int n = 1; n <= 6 && !played; ++n)
+        played = !store().getText(keys::dayRow(n, day, true), "").empty();
+    repairedPlayed_ = repairedPlayed_ || played;
     if (takeBackLoss && store().getInt(keys::dayResult(day, true), 0) == 2) {
         // A store that lost its count (or was edited) still never shows fewer than none.
         store().setFloat(
             keys::playedGames,
             std::max(0.0f, counters::count(store().getFloat(keys::playedGames, 0)) - 1));
-        if (notice) setShown(notice, true);
     }
     for (int n = 1; n <= 6; ++n)
         store().deleteKey(keys::dayRow(n, day, true));
@@ -379,18 +397,19 @@ void Player::repair(std::string_view flag, int day, bool takeBackLoss, Object* n
 }
 
 void Player::Oprava() {
-    repair(keys::oprava, 152, false, nullptr);
+    repair(keys::oprava, 152, false);
 }
 void Player::OpravaVaska() {
-    repair(keys::opravaVaska, 457, true, VaskaFix);
+    repair(keys::opravaVaska, 457, true);
 }
 void Player::OpravaSypat() {
-    repair(keys::opravaSypat, 703, true, nullptr);
+    repair(keys::opravaSypat, 703, true);
 }
 void Player::OpravaUkryt() {
-    if (store().getInt(keys::opravaUkryt, 0) != 0) return;
-    repair(keys::opravaUkryt, 821, true, nullptr);
-    if (store().getInt(keys::firstStart, 0) == 1) setShown(SypkaFix, true);
+    repair(keys::opravaUkryt, 821, true);
+    // One notice, once (each repair runs once), and only for a player who had played one of
+    // the corrected days: nobody else has anything to replay.
+    if (repairedPlayed_) setShown(SypkaFix, true);
 }
 
 // ---- helpers shared by the controllers ----

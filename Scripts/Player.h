@@ -9,10 +9,10 @@
 
 #include "Scripts/KeyMarks.h"
 #include "Scripts/KeyTaker.h"
-#include "platform/Platform.h"
 #include "state/Palette.h"
 #include "state/Scoring.h"
 #include "state/WordList.h"
+#include "ui/Context.h"
 
 namespace kv {
 
@@ -46,6 +46,9 @@ class Player : public Controller, public KeyTaker {
                           const Row& panelIm, const Row& textt);
     void KeyboardColor(const std::string& znak, Mark mark);
     void ResetKey();
+    // How long after a tile starts to turn its key takes the mark: half the tile's flip, when
+    // the tile's new colour shows.
+    static constexpr double kKeyFollows = 0.125;
 
     // End of a game.
     void GameOver(bool win);
@@ -115,7 +118,8 @@ class Player : public Controller, public KeyTaker {
     // What the day switch of a calendar cell shares with the day moves. The gate: "pouzejednou"
     // and the keyboard blocker by whether `day` has a result.
     void finishedDayGate(int day);
-    // Clears the board for `slovo`, or rebuilds its stored rows ("try" first).
+    // Clears the board for `slovo`, or rebuilds its stored rows ("try" first). Whatever was
+    // still playing on the day left (a reveal, a shake, its end-of-game panel) stops first.
     void restoreDay();
     void setKeyBlocker(bool shown);
     // The word of a day: its entry of the daily list, going round the list past its end; ""
@@ -169,24 +173,42 @@ class Player : public Controller, public KeyTaker {
     Log& log() const { return ctx_.platform.log; }
     bool czech() const;
     void dayMove(int step);  // ToLevelNext, ToLevelBefore
+    // An arrow that cannot step further (today, the first day) is shown disabled.
+    void showDayLimits();
+    void leaveDay();
+    // Whether a row is being typed or revealed on the day on screen, or its end panel or a card
+    // is still to be seen.
+    bool rowInPlay() const;
+    // Once the date has moved on and no row is in play, the screen starts again on the new day.
+    void moveToNewDay();
+    void showDayLabel();  // from `slovo` and `cas`
     // The first row of the day on screen without a stored guess, 7 when all six hold one.
     int firstEmptyRow() const;
     // The per-day keys of the day on screen, in the language its word lists were loaded in.
     std::string dayRowKey(int n) const;
     std::string dayResultKey() const;
     bool scorable(const std::string& wordle, const std::string& typed) const;
+    void showTile(Object* tile, Object* frame, Object* letter, Mark mark);
     void showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
                   const scoring::Letter& mark);
     void applyPalette();
     void applyLanguageLook(bool cz);
     void paintBoard(const Color& c);
     void themeElements(bool darkTheme);
-    void repair(std::string_view flag, int day, bool takeBackLoss, Object* notice);
+    void repair(std::string_view flag, int day, bool takeBackLoss);
 
     ScreenContext& ctx_;
-    bool czechDays_ = false;  // the language of the loaded lists, fixed at start-up
-    palette::Look look_;      // what colorGreen, colorYellow and colorGray are now
+    bool helpAfterConsent_ = false;  // the first start's help waits for the consent card
+    bool czechDays_ = false;         // the language of the loaded lists, fixed at start-up
+    bool repairedPlayed_ = false;    // a repair of this start found a played day
+    int startDay_ = 0;               // today's number when the screen started
+    bool dayChanged_ = false;        // the date has moved past startDay_
+    bool leaving_ = false;           // the new day's screen is on its way
+    palette::Look look_;             // what colorGreen, colorYellow and colorGray are now
     KeyMarks keyMarks_;
+    // Its address names the routines of the day on screen (the reveals), which end with it.
+    struct DayRoutines {
+    } dayRoutines_;
     // The marks the tiles show; a blank tile has none.
     std::unordered_map<const Object*, palette::Painted> tileMarks_;
     std::string czDaily, czAll, enDaily, enAll;
@@ -234,5 +256,9 @@ void setShown(Object* o, bool shown);
 bool isShown(const Object* o);  // its own flag, whatever its parents
 void setInteractable(Object* o, bool on);
 Color colorOf(const Object* o);
+// A key showing `mark` in `look`: its face and a letter that reads on it, dimmed once ruled out.
+void paintKey(Object& key, Mark mark, palette::Look look);
+// Keys as a theme has them before anything is scored.
+void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme);
 
 }  // namespace kv

@@ -8,7 +8,13 @@ namespace kv {
 
 namespace {
 constexpr double kShortWait = 0.01;
+
+void stopAnimation(Object* o) {
+    if (!o || !o->animator || o->animator->playing.empty()) return;
+    o->animator->playing.clear();
+    if (o->screen) o->screen->dirty = true;
 }
+}  // namespace
 
 void Player::OpenCalendar() {
     ctx_.scheduler.start(OpenCal());
@@ -51,7 +57,25 @@ void Player::setKeyBlocker(bool shown) {
     setShown(disKey, shown);
 }
 
+void Player::leaveDay() {
+    ctx_.scheduler.stop(&dayRoutines_);
+    ctx_.scheduler.cancelInvoke("ShowGameOver");
+    // The same tiles and keys show the next day: they come to rest at once.
+    for (std::size_t n = 0; n < 6; ++n) {
+        for (const Row* r : {&panel[n], &panelIm[n], &word[n]})
+            for (Object* o : *r)
+                stopAnimation(o);
+        stopAnimation(rows[n]);
+    }
+    for (Object* k : keyboard)
+        stopAnimation(k);
+    stopAnimation(neni);
+    // The row typed on the day left goes with it: the new day's row starts empty.
+    setInteractable(buttonEnter, false);
+}
+
 void Player::restoreDay() {
+    leaveDay();
     if (store().getText(dayRowKey(1), "").empty()) {
         ResetKey();
         for (int n = 1; n <= 6; ++n)
@@ -77,6 +101,17 @@ void Player::dayMove(int step) {
     finishedDayGate(slovo);
     if (Object* logo = ctx_.screen.findWithTag("Logo")) logo->fire("open2");
     ctx_.scheduler.cancelInvoke("ShowGameOver");
+    showDayLimits();
+}
+
+void Player::showDayLimits() {
+    // The arrows are the buttons around their themed icons.
+    auto button = [this](const char* icon) {
+        Object* o = field(icon);
+        return o ? o->parent : nullptr;
+    };
+    setInteractable(button("nextIm"), slovo < store().getInt(keys::newnew, 0));
+    setInteractable(button("beforeIm"), slovo >= 2);
 }
 
 void Player::ToLevelNext() {

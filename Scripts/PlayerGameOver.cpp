@@ -65,15 +65,17 @@ void Player::VypnoutKonec() {
 }
 
 void Player::GetColorPanel() {
-    const Color white = Color::bytes(255, 255, 255, 255);
-    const Color darkEmpty = Color::bytes(40, 40, 40, 255);
+    // A scored tile passes on the colour it shows; a blank one the theme's empty cell.
+    const Color darkEmpty = Color::bytes(30, 30, 30, 255);
     for (std::size_t i = 0; i < 5; ++i) {
         for (std::size_t n = 0; n < 6; ++n) {
-            Color c = colorOf(panel[n][i]);
-            if (colorsEqual(c, white))
-                c = colorGray2;
-            else if (colorsEqual(c, darkEmpty))
-                c = Color::bytes(30, 30, 30, 255);
+            Object* tile = panel[n][i];
+            const auto mark = tileMarks_.find(tile);
+            Color c = colorOf(tile);
+            if (mark == tileMarks_.end() || mark->second.mark == Mark::None) {
+                if (look_.theme == palette::Theme::Dark) c = darkEmpty;
+                if (look_.theme == palette::Theme::Light) c = colorGray2;
+            }
             setColor(afterPanel[n][i], c);
         }
     }

@@ -15,8 +15,13 @@ void Player::OpenHelp() {
     setShown(GameOverPanelBack, true);
     palette::Look look;
     if (store().getInt(keys::b, 0) == 1) look.scheme = palette::Scheme::ColourBlind;
-    setColor(help1, palette::of(Mark::Correct, look));
-    setColor(help2, palette::of(Mark::Present, look));
+    // The examples' letters are laid out white.
+    const Color white = Color::bytes(255, 255, 255, 255);
+    for (auto [example, mark] :
+         {std::pair{help1, Mark::Correct}, std::pair{help2, Mark::Present}}) {
+        setColor(example, palette::of(mark, look));
+        setTextColor(example, palette::letterOn(palette::of(mark, look), white));
+    }
 }
 
 void Player::CloseHelp() {
@@ -63,19 +68,21 @@ void Player::Ohodnotit(int stars) {
 
 void Player::RateApp() {
     CloseRate();
-    if (rate) ctx_.platform.browser.open(settings::storeListingUrl);
+    if (rate) ctx_.platform.browser.open(settings::ratingPageUrl);
 }
 
+// The language buttons and the introduction start the daily screen afresh: it loads the
+// chosen language's lists and shows the introduction as at a first start.
 void Player::SetCZ() {
     store().setInt(keys::vlastni, 1);
     store().setText(keys::jazyk, language::czech);
-    ctx_.platform.navigator.loadScreen(screens::menu);
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 
 void Player::SetEN() {
     store().setInt(keys::vlastni, 1);
     store().setText(keys::jazyk, language::english);
-    ctx_.platform.navigator.loadScreen(screens::menu);
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 
 void Player::GoToMenu() {
@@ -88,7 +95,7 @@ void Player::OpenPrivacy() {
 
 void Player::GdprOff() {
     store().setInt(keys::firstStart, 0);
-    ctx_.platform.navigator.loadScreen(screens::menu);
+    ctx_.platform.navigator.loadScreen(screens::daily);
 }
 void Player::VaskaClosePanel() {
     setShown(VaskaFix, false);

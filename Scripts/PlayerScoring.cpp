@@ -13,13 +13,18 @@ bool Player::scorable(const std::string& wordle, const std::string& typed) const
     return false;
 }
 
+void Player::showTile(Object* tile, Object* frame, Object* letter, Mark mark) {
+    const Color face = palette::of(mark, look_);
+    setColor(tile, face);
+    tileMarks_[tile] = {mark, look_};
+    setTextColor(letter, palette::letterOn(face, colorWhite));
+    setShown(frame, false);
+}
+
 void Player::showMark(Object* tile, Object* frame, Object* letter, const std::string& key,
                       const scoring::Letter& mark) {
-    setColor(tile, palette::of(mark.tile, look_));
-    tileMarks_[tile] = {mark.tile, look_};
+    showTile(tile, frame, letter, mark.tile);
     KeyboardColor(key, mark.key);
-    setTextColor(letter, colorWhite);
-    setShown(frame, false);
 }
 
 Routine Player::ColorWait(std::string wordle, std::string typed, Row tiles, Row frames, Row texts,
@@ -32,12 +37,17 @@ Routine Player::ColorWait(std::string wordle, std::string typed, Row tiles, Row 
         const scoring::Letter& l = score->letters[i];
         wordleCon = l.unplaced;
         log().info(wordleCon);
+        const double turned = ctx_.scheduler.now();
         tiles[i]->fire("NewLetter");
-        showMark(tiles[i], frames[i], texts[i], g[i], l);
+        showTile(tiles[i], frames[i], texts[i], l.tile);
         won = won && l.tile == Mark::Correct;
         // The row bounces once its last tile has turned.
         if (i == 4 && won && row) row->fire("Won");
-        co_await WaitSeconds{0.2};
+        // The key changes as its tile's new colour shows.
+        co_await WaitSeconds{kKeyFollows};
+        KeyboardColor(g[i], l.key);
+        // The next tile keeps its step of 0.2 s from this one, whatever the frames.
+        co_await WaitSeconds{turned + 0.2 - ctx_.scheduler.now()};
     }
     log().info(wordleCon);
 }
@@ -60,7 +70,8 @@ void Player::SubmitWordle(int submit, const std::string& wordle) {
     std::size_t r = static_cast<std::size_t>(n - 1);
     std::string guess = store().getText(dayRowKey(n), "");
     if (scorable(wordle, guess))
-        ctx_.scheduler.start(ColorWait(wordle, guess, panel[r], panelIm[r], word[r], rows[r]));
+        ctx_.scheduler.start(ColorWait(wordle, guess, panel[r], panelIm[r], word[r], rows[r]),
+                             &dayRoutines_);
     bool won = store().getText(keys::wordle, "") == store().getText(dayRowKey(n), "");
     if (submit == 7)
         GameOver(won);
@@ -82,16 +93,28 @@ void Player::SubmitWordle2(int submit, const std::string& wordle) {
 }
 
 void Player::KeyboardColor(const std::string& znak, Mark mark) {
-    keyMarks_.mark(znak, mark, look_, [&](Object& k) { setColor(&k, palette::of(mark, look_)); });
+    keyMarks_.mark(znak, mark, look_, [&](Object& k) { paintKey(k, mark, look_); });
+}
+
+void paintKey(Object& key, Mark mark, palette::Look look) {
+    const Color face = palette::of(mark, look);
+    const Color letter = palette::keyLetter(look.theme);
+    setColor(&key, face);
+    setTextColor(&key, mark == Mark::Absent ? palette::ruledOut(face, letter)
+                                            : palette::letterOn(face, letter));
+}
+
+void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme) {
+    for (Object* k : keys) {
+        setTextColor(k, palette::keyLetter(theme));
+        setColor(k, palette::keyFace(theme));
+    }
 }
 
 void Player::ResetKey() {
     setShown(shareObj, false);
     bool darkTheme = store().getInt(keys::dark, 0) != 0;
-    for (Object* k : keyboard) {
-        setTextColor(k, darkTheme ? Color::bytes(255, 255, 255, 245) : Color::bytes(0, 0, 0, 245));
-        setColor(k, darkTheme ? Color::bytes(30, 30, 30, 255) : Color::bytes(227, 232, 240, 255));
-    }
+    paintPlainKeys(keyboard, darkTheme ? palette::Theme::Dark : palette::Theme::Light);
     keyMarks_.clear();
 }
 

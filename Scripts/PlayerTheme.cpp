@@ -147,10 +147,7 @@ void Player::useDark() {
     colorGray = palette::of(Mark::Absent, look_);
     colorBlack = kWhite;
     themeElements(true);
-    for (Object* k : keyboard) {
-        setTextColor(k, Color::bytes(255, 255, 255, 245));
-        setColor(k, Color::bytes(30, 30, 30, 255));
-    }
+    paintPlainKeys(keyboard, look_.theme);
     keyMarks_.clear();
     ctx_.scheduler.invoke("VypnoutKonec", 0.5);
 }
@@ -163,10 +160,7 @@ void Player::useLight() {
     colorGray = palette::of(Mark::Absent, look_);
     colorBlack = kBlack;
     themeElements(false);
-    for (Object* k : keyboard) {
-        setTextColor(k, Color::bytes(0, 0, 0, 245));
-        setColor(k, Color::bytes(227, 232, 240, 255));
-    }
+    paintPlainKeys(keyboard, look_.theme);
     keyMarks_.clear();
     ctx_.scheduler.invoke("VypnoutKonec", 0.5);
 }

@@ -102,29 +102,39 @@ void PlayerWithCode::BadWord(const Row& tiles) {
 void PlayerWithCode::SubmitWordle(int submit, const std::string& wordle) {
     if (submit < 2 || submit > 7) return;
     const auto row = static_cast<std::size_t>(submit - 2);
-    ColorWait(wordle, wordShare[row], panel[row]);
+    ColorWait(wordle, wordShare[row], panel[row], word[row]);
     const bool won = answer() == wordShare[row];
     if (won || submit == 7) GameOver(won);
 }
 
 void PlayerWithCode::ColorWait(const std::string& wordle, const std::string& typed,
-                               const Row& tiles) {
+                               const Row& tiles, const Row& letters) {
+    // The tiles' letters as laid out.
+    const Color kLetter = Color::bytes(255, 255, 255, 255);
     const auto marks = scoring::challenge(wordle, typed);
-    const auto typedChars = utf8::chars(typed);
     for (std::size_t i = 0; i < std::min(marks.size(), tiles.size()); ++i) {
-        const std::string& t = typedChars[i];
+        const Color face = palette::of(marks[i], look);
+        setColor(tiles[i], face);
+        if (i < letters.size()) setTextColor(letters[i], palette::letterOn(face, kLetter));
+        tiles[i]->fire("NewLetter");
+    }
+    ctx_.scheduler.start(KeysFollow(utf8::chars(typed), marks));
+}
+
+Routine PlayerWithCode::KeysFollow(std::vector<std::string> typed, std::vector<Mark> marks) {
+    // The keys change as the tiles' new colours show, half-way through their flips.
+    co_await WaitSeconds{Player::kKeyFollows};
+    for (std::size_t i = 0; i < std::min(marks.size(), typed.size()); ++i) {
         // A placed letter's key passes through yellow on its way to green, each change with
         // its own trigger.
-        if (marks[i] == Mark::Correct) KeyboardColor(t, Mark::Present);
-        KeyboardColor(t, marks[i]);
-        setColor(tiles[i], palette::of(marks[i], look));
-        tiles[i]->fire("NewLetter");
+        if (marks[i] == Mark::Correct) KeyboardColor(typed[i], Mark::Present);
+        KeyboardColor(typed[i], marks[i]);
     }
 }
 
 void PlayerWithCode::KeyboardColor(const std::string& znak, Mark mark) {
     keyMarks_.mark(znak, mark, look, [&](Object& k) {
-        setColor(&k, palette::of(mark, look));
+        paintKey(k, mark, look);
         k.fire("NewLetter");
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The challenge screen: one game at the word the menu left in "shareCode". Its scoring is
-// simpler than the daily game's, its palette is fixed, and it keeps nothing but the word.
+// The challenge screen: one game at the word the menu left in "shareCode". It scores repeated
+// letters as the daily game does, its palette is fixed, and it keeps nothing but the word.
 #include <array>
 #include <map>
 #include <string>
@@ -8,10 +8,10 @@
 
 #include "Scripts/KeyMarks.h"
 #include "Scripts/KeyTaker.h"
-#include "platform/Platform.h"
 #include "state/Palette.h"
 #include "state/Scoring.h"
 #include "state/WordList.h"
+#include "ui/Context.h"
 
 namespace kv {
 
@@ -26,7 +26,10 @@ class PlayerWithCode : public Controller, public KeyTaker {
     void SetLetter(const std::string& key) override;
     void GoToMenu();
     void GameOver(bool win);
-    void ColorWait(const std::string& wordle, const std::string& typed, const Row& tiles);
+    void ColorWait(const std::string& wordle, const std::string& typed, const Row& tiles,
+                   const Row& letters);
+    // The keys of a scored row, once its tiles show their new colours.
+    Routine KeysFollow(std::vector<std::string> typed, std::vector<Mark> marks);
     void SubmitWordle(int submit, const std::string& wordle);
     void KeyboardColor(const std::string& znak, Mark mark);
     void BadWord(const Row& tiles);

@@ -10,8 +10,13 @@ namespace kv::settings {
 inline constexpr std::string_view storeShortLink = "https://kvelmo.app/g";
 inline constexpr std::string_view storeListingUrl =
     "https://play.google.com/store/apps/details?id=app.kvelmo.tilvex";
-inline constexpr std::string_view privacyPolicyUrl = "https://kvelmo.app/privacy";
-inline constexpr std::string_view suggestionFormUrl = "https://kvelmo.app/suggest";
+// Pages that ship with the game, named relative to it: the web build serves them beside the
+// page, the desktop opens its installed copies (data/pages/).
+inline constexpr std::string_view privacyPolicyUrl = "pages/privacy.html";
+inline constexpr std::string_view suggestionFormUrl = "pages/suggest.html";
+// Where the rating prompt sends a player who gave four or five stars, until the game has a
+// store listing of its own.
+inline constexpr std::string_view ratingPageUrl = "pages/rate.html";
 // The bottom banner's unit at our own house-ads service, which serves our banners only.
 inline constexpr std::string_view adUnitId = "kvelmo-house/bottom-banner";
 

@@ -12,6 +12,28 @@ namespace kv {
 namespace {
 constexpr int kFirstYear = 2022;
 constexpr int kBatch = 20;
+
+const char* const kMonthsCz[] = {"Leden",    "Únor",  "Březen", "Duben", "Květen",   "Červen",
+                                 "Červenec", "Srpen", "Září",   "Říjen", "Listopad", "Prosinec"};
+const char* const kMonthsEn[] = {"January",   "February", "March",    "April",
+                                 "May",       "June",     "July",     "August",
+                                 "September", "October",  "November", "December"};
+const char* const kWeekdaysCz[] = {"Po", "Út", "St", "Čt", "Pá", "So", "Ne"};
+const char* const kWeekdaysEn[] = {"M", "T", "W", "T", "F", "S", "S"};
+
+// Monday 0 to Sunday 6; 1 January 1970 was a Thursday.
+int weekday(const DateTime& d) {
+    return static_cast<int>(((d.daysSinceEpoch() % 7) + 7 + 3) % 7);
+}
+
+bool darkTheme(SettingsStore& store) {
+    return store.getInt(keys::dark, 0) == 1;
+}
+
+// The panel's own texts: the headings, the initials, the close button.
+Color inkOf(bool dark) {
+    return dark ? Color::bytes(255, 255, 255, 255) : Color::bytes(30, 30, 30, 255);
+}
 }  // namespace
 
 Spawner::Spawner(ScreenContext& ctx) : ctx_(ctx) {
@@ -28,8 +50,11 @@ void Spawner::bind(Binder& layout) {
     suggestText = layout.object("suggestText");
     loadingText = layout.object("loadingText");
     background = layout.object("background");
+    weekdays = layout.object("weekdays");
+    closeIcon = layout.object("closeIcon");
     dayTemplate = layout.text("dayTemplate");
     nightTemplate = layout.text("nightTemplate");
+    monthTemplate = layout.text("monthTemplate");
 }
 
 Player* Spawner::game() const {
@@ -59,6 +84,9 @@ void Spawner::Start() {
     setText(todayText, cz ? "DNEŠNÍ SLOVO" : "TODAY'S WORD");
     setText(suggestText, cz ? "NAVRHNOUT SLOVO" : "SUGGEST A WORD");
     setText(loadingText, cz ? "Načítání…" : "Loading…");
+    if (weekdays)
+        for (std::size_t i = 0; i < 7; ++i)
+            setText(weekdays->child(i), cz ? kWeekdaysCz[i] : kWeekdaysEn[i]);
 
     player = ctx_.screen.findWithTag("Player");
     rok = today().year;
@@ -80,10 +108,55 @@ void Spawner::Start() {
 }
 
 void Spawner::OnEnable() {
-    // The theme changes only while the calendar is closed (the menu closes it).
-    const bool dark = ctx_.platform.store.getInt(keys::dark, 0) == 1;
-    setColor(background, dark ? Color::bytes(40, 40, 40, 255) : Color::bytes(255, 255, 255, 255));
+    followTheme();
+    if (ano) scrollToEnd();
     if (table) table->fire("open");
+}
+
+void Spawner::followTheme() {
+    const bool dark = darkTheme(ctx_.platform.store);
+    if (cellsDark_ == (dark ? 1 : 0)) return;
+    cellsDark_ = dark ? 1 : 0;
+    setColor(background, dark ? Color::bytes(40, 40, 40, 255) : Color::bytes(255, 255, 255, 255));
+    const Color ink = inkOf(dark);
+    setTextColor(closeIcon, ink);
+    if (weekdays)
+        for (auto& w : weekdays->children)
+            setTextColor(w.get(), ink);
+    auto it = ctx_.screen.templates.find(dark ? nightTemplate : dayTemplate);
+    if (it == ctx_.screen.templates.end()) return;
+    for (auto& c : object->children) {
+        if (Object* heading = c->child("Month")) setTextColor(heading, ink);
+        auto* day = c->script<Calendar>();
+        if (!day) continue;
+        day->takeLook(*it->second);
+        // A day played shows its state again over the theme's look.
+        if (c->activeInHierarchy()) day->OnEnable();
+    }
+}
+
+void Spawner::scrollToEnd() {
+    // Far below its end: the scroll view settles the page at its last row.
+    if (rect) rect->offset = 1e6f;
+    ctx_.screen.dirty = true;
+}
+
+void Spawner::headMonth(Object& cell, DateTime date, int column) {
+    auto it = ctx_.screen.templates.find(monthTemplate);
+    if (it == ctx_.screen.templates.end() || !object->grid) return;
+    Object* heading = ctx_.screen.instantiate(monthTemplate, cell);
+    if (!heading) return;
+    const GridLayout& g = *object->grid;
+    // Over the grid's first column, whichever column the first day falls in.
+    heading->anchor = {0, 0, 0, 0};
+    heading->position = {
+        heading->size.x / 2 - static_cast<float>(column) * (g.cell.x + g.spacing.x),
+        heading->size.y / 2 + g.spacing.y};
+    const bool cz = language::playsCzech(ctx_.platform.store);
+    setText(heading, std::string(cz ? kMonthsCz[date.month - 1] : kMonthsEn[date.month - 1]) + " " +
+                         std::to_string(date.year));
+    setTextColor(heading, inkOf(darkTheme(ctx_.platform.store)));
+    cell.gridBreak = heading->size.y + g.spacing.y;
 }
 
 Routine Spawner::Build() {
@@ -94,12 +167,18 @@ Routine Spawner::Build() {
         slovo2 = yearBase(now.year) + now.dayOfYear() + 1;
     if (slider) slider->max = static_cast<float>(slovo2);
     Player* p = game();
+    const DateTime first{kFirstYear, 1, 1};
     for (int i = 1; i <= slovo2; ++i) {
         if (slider) slider->value = static_cast<float>(i);
-        const bool dark = ctx_.platform.store.getInt(keys::dark, 0) == 1;
+        const bool dark = darkTheme(ctx_.platform.store);
         Object* cell = ctx_.screen.instantiate(dark ? nightTemplate : dayTemplate, *object);
         if (!cell) break;  // a layout without the template: no calendar, and no crash
+        cellsDark_ = dark ? 1 : 0;
         if (Text* t = cell->firstText()) t->value = std::to_string(i);
+        // A week to a row, Monday first, and each month under its heading.
+        const DateTime when = first.addDays(i - 1);
+        cell->gridColumn = weekday(when);
+        if (when.day == 1) headMonth(*cell, when, cell->gridColumn);
         // The cell keeps its day as a number; tomorrow's is no day to open.
         if (auto* day = cell->script<Calendar>()) day->day = i != slovo2 ? i : 0;
         setInteractable(cell, true);
@@ -119,8 +198,7 @@ Routine Spawner::Build() {
         if (i % kBatch == 0) co_await WaitSeconds{extraShortWait};
     }
     LoadWords();
-    // Far above its top: the scroll view settles the page at its first row.
-    if (rect) rect->offset = -20000;
+    scrollToEnd();
     if (sliderObj) sliderObj->scale = {0, 0};
     setShown(loadingText, false);
     if (rect) rect->enabled = true;
@@ -147,8 +225,7 @@ void Spawner::hideAll() {
 // there to show.
 void Spawner::showPage(int year) {
     hideAll();
-    // Each page opens at its first row, January.
-    if (rect) rect->offset = 0;
+    scrollToEnd();
     if (year >= today().year) {
         LoadWords();
         return;
@@ -194,6 +271,7 @@ Routine Spawner::NextWordsC() {
 }
 
 void Spawner::Update() {
+    followTheme();
     if (!ano || !objLast || !objLast->activeInHierarchy()) return;
     if (Player* p = game())
         if (Text* t = objLast->firstText(); t && t->value != p->cas) {
@@ -224,6 +302,11 @@ Object* Spawner::boundObject(std::string_view field) const {
     if (field == "calYear") return calYear;
     if (field == "prev") return prev;
     if (field == "next") return next;
+    if (field == "closeIcon") return closeIcon;
+    // The initials one by one: weekdays[0] is Monday's.
+    if (weekdays && field.size() == 11 && field.substr(0, 9) == "weekdays[" && field[10] == ']' &&
+        field[9] >= '0' && field[9] <= '6')
+        return weekdays->child(static_cast<std::size_t>(field[9] - '0'));
     return nullptr;
 }
 
@@ -234,6 +317,9 @@ std::optional<std::string> Spawner::plainField(std::string_view field) const {
     if (field == "b") return b;
     if (field == "dayTemplate") return dayTemplate;
     if (field == "nightTemplate") return nightTemplate;
+    if (field == "offset") return rect ? std::to_string(static_cast<int>(rect->offset)) : "none";
+    if (field == "maxOffset")
+        return rect ? std::to_string(static_cast<int>(rect->maxOffset)) : "none";
     return std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Platform.h"
+#include "ui/Context.h"
 
 namespace kv {
 
@@ -60,6 +60,9 @@ class Spawner : public Behaviour {
     Object* suggestText = nullptr;
     Object* loadingText = nullptr;
     Object* background = nullptr;  // the panel's, in the theme's colour
+    Object* weekdays = nullptr;    // the initials over the grid's columns, Monday first
+    Object* closeIcon = nullptr;
+    std::string monthTemplate;  // the heading over each month's first row
 
   private:
     Player* game() const;
@@ -67,9 +70,15 @@ class Spawner : public Behaviour {
     void setYearLabel();
     void showPage(int year);
     void hideAll();
+    // The cells, the headings and the panel in the colours of the theme now in the store.
+    void followTheme();
+    void headMonth(Object& cell, DateTime date, int column);
+    // The page's last row (today's, or a past year's last week) is in view.
+    void scrollToEnd();
 
     ScreenContext& ctx_;
     Object* scrollObj_ = nullptr;
+    int cellsDark_ = -1;  // the theme the cells were last coloured for
 };
 
 // The previous- and next-year buttons: a press goes to the grid, which turns the page.

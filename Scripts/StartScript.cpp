@@ -35,11 +35,9 @@ StartScript::StartScript(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
 
 void StartScript::Start() {
     SettingsStore& s = store();
-    const bool slovak = language::primary(ctx_.platform.device.language()) == "sk";
-    // A one-time clean slate on Slovak devices, for a player who had already started the daily
-    // game (a fresh install has nothing to clear); "slovakfix" keeps it from coming back.
-    if (s.getInt(keys::firstStart, 0) == 1 && slovak && s.getInt(keys::slovakfix, 0) == 0)
-        s.deleteAll();
+    // The one-time clean slate of Slovak devices is kept as bookkeeping only: it was meant for
+    // a layout of the store that this game never wrote, so on a Slovak device it could only
+    // have wiped real results and streaks. Nothing is deleted.
     s.setInt(keys::slovakfix, 1);
     // A hand-edited count at the top of the range stays there rather than overflowing.
     const int opened = s.getInt(keys::openApp, 0);

@@ -1,6 +1,6 @@
 #pragma once
 // A diagnostic component: writes day 1's stored rows and result to the log when it starts.
-#include "platform/Platform.h"
+#include "ui/Context.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "Scripts/StoreNotice.h"
 
-#include "state/Keys.h"
+#include "state/Language.h"
 
 namespace kv {
 
@@ -80,7 +80,7 @@ void StoreNotice::TakeOver() {
 
 void StoreNotice::Update() {
     const StoreState state = ctx_.platform.store.state();
-    const bool czech = ctx_.platform.store.getText(keys::jazyk, "en") == "cz";
+    const bool czech = language::playsCzech(ctx_.platform.store);
     if (shown_ == state && czech == czech_) return;
     czech_ = czech;
     shown_ = state;

@@ -4,7 +4,7 @@
 // other writer may give way, a button asks to play here instead.
 #include <optional>
 
-#include "platform/Platform.h"
+#include "ui/Context.h"
 
 namespace kv {
 

@@ -182,6 +182,11 @@ void App::start(int n) {
     // hidden panel when it opens.
     live_->screen.live = true;
     live_->screen.activated(*live_->screen.root);
+    // What a screen sets every frame (the day label, the countdown) is set before its first
+    // picture too: a screen is never drawn without it.
+    live_->scheduler.beginFrame(0);
+    live_->controller->Update();
+    live_->screen.updateScripts();
     layout();
     services_.store.commit();
 }
@@ -261,6 +266,7 @@ void App::finishLoad() {
 }
 
 void App::layout() {
+    ++layoutPasses_;
     if (live_)
         layoutScreen(live_->screen, static_cast<float>(services_.device.screenWidth()),
                      static_cast<float>(services_.device.screenHeight()));

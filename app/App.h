@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Layout.h"
-#include "platform/Platform.h"
+#include "ui/Context.h"
+#include "ui/Layout.h"
 
 namespace kv {
 
@@ -51,12 +51,17 @@ class App : public Navigator {
     // A tap at a pixel of the screen: hit-testing in draw order, so whatever lies on top
     // takes it. Returns true when a button ran.
     bool tap(float x, float y);
+    // The same on the screen as it was last laid out, for a front end that knows nothing
+    // moved since.
+    bool tapLaidOut(float x, float y);
     // A tap at the centre of the object, as a finger would do it.
     bool press(Object& o);
     // Runs a public operation of the current controller by name, as one event.
     bool call(const std::string& operation);
 
     void layout();  // places the objects for the device's screen size
+    // Layout passes so far, for the benchmarks.
+    std::uint64_t layoutPasses() const { return layoutPasses_; }
     Screen* screen();
     Controller* controller();
     double elapsed() const { return elapsed_; }
@@ -91,7 +96,6 @@ class App : public Navigator {
     void finishLoad();
     // Builds the screen again when the store was read again since it was built; true if so.
     bool rebuildIfStale();
-    bool tapLaidOut(float x, float y);
     Services services_;
     std::unique_ptr<Inert> inert_;
     Platform platform_;
@@ -101,7 +105,8 @@ class App : public Navigator {
     std::optional<int> pending_;
     double elapsed_ = 0;
     double lastCallAt_ = -1;  // elapsed_ when frameBeforeDue last stopped at a timed call
-    std::uint64_t storeGeneration_ = 0;  // of the values the screen on show was built from
+    std::uint64_t storeGeneration_ = 0;
+    std::uint64_t layoutPasses_ = 0;  // of the values the screen on show was built from
 };
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -12,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Scripts/Settings.h"
 #include "app/App.h"
 #include "app/Console.h"
+#include "app/FrontEnd.h"
 #include "platform/core/FileResources.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/SqliteStore.h"
@@ -58,16 +61,25 @@ SqliteStore::Options storeOptions() {
 class Session {
   public:
     Session(const DriverOptions& o, std::ostream& out, std::ostream& err)
-        : out_(out), err_(err), resources_(o.dataDir), random_(20220101u), clock_(elapsed_) {
+        : out_(out),
+          err_(err),
+          resources_(o.dataDir),
+          random_(20220101u),
+          clock_(elapsed_),
+          dataDir_(o.dataDir),
+          layoutDir_(o.layoutDir) {
         if (o.storePath.empty()) {
             store_ = std::make_unique<MemoryStore>();
         } else {
             store_ = SqliteStore::open(o.storePath, err, storeOptions());
         }
-        app_ =
-            std::make_unique<App>(App::Services{*store_, clock_, device_, resources_, log_, random_,
-                                                share_, share_, &notifications_, &consent_, &ads_},
-                                  o.layoutDir);
+        front_ = std::make_unique<FrontEnd>(
+            App::Services{*store_, clock_, device_, resources_, log_, random_, share_, share_,
+                          &notifications_, &consent_, &ads_},
+            o.layoutDir, [this](bool on) { device_.setBack(on); });
+        front_->keepTriggers = true;
+        app_ = &front_->app();
+        addConsentCard(o.layoutDir + "/consent.json");
         console_ = std::make_unique<Console>(*app_, *store_, consoleOut_);
         console_->takeLog = [this] { return log_.take(); };
     }
@@ -108,9 +120,33 @@ class Session {
         constexpr double dt = 1.0 / 60.0;
         // The clock reads elapsed_: whatever the frame runs sees the frame's own time.
         elapsed_ = app_->elapsed() + dt;
-        app_->frame(dt);
-        device_.setBack(false);
+        front_->frame(dt);
         if (device_.quitRequested()) quit_ = true;
+    }
+
+    // The window's consent card over the fake service, so that its buttons and the back key
+    // play here as there. Without the file the driver goes on without the card.
+    void addConsentCard(const std::string& file) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return;
+        try {
+            consentCard_ = std::make_unique<LayoutOverlay>(file);
+        } catch (const LayoutError& e) {
+            err_ << "kvelmo: " << e.what() << "\n";
+            return;
+        }
+        consentCard_->isShown = [this] { return consent_.formShown(); };
+        consentCard_->czech = [this] { return store_->getText("jazyk", "en") == "cz"; };
+        auto answer = [this](bool agree) {
+            consent_.answer(agree);
+            store_->commit();
+        };
+        consentCard_->operations = {
+            {"Agree", [answer] { answer(true); }},
+            {"Decline", [answer] { answer(false); }},
+            {"Privacy", [this] { share_.open(settings::privacyPolicyUrl); }}};
+        consentCard_->backOperation = "Decline";
+        front_->addOverlay(*consentCard_);
     }
 
   public:
@@ -143,22 +179,61 @@ class Session {
     void press(const std::string& name) {
         Screen* sc = app_->screen();
         Object* target = nullptr;
-        if (name.rfind("cell[", 0) == 0 || name.find('.') != std::string::npos ||
-            name == "arrowPrev" || name == "arrowNext") {
+        // A panel of the platform's own over the game takes the presses.
+        if (Overlay* top = front_->topOverlay()) {
+            target = top->screen().shownButton(name);
+            if (!target) return error("no shown button " + name + " on the panel on top");
+        } else if (name.rfind("cell[", 0) == 0 || name.find('.') != std::string::npos ||
+                   name == "arrowPrev" || name == "arrowNext") {
             Object* o = resolve(name);
             if (o && o->button && o->activeInHierarchy()) target = o;
         } else {
             target = sc ? sc->shownButton(name) : nullptr;
         }
         if (!target) return error("no shown button " + name);
-        app_->press(*target);
+        front_->press(*target);
         if (device_.quitRequested()) quit_ = true;
+    }
+    // A finger down and up at a pixel, as the window and the page take it.
+    void tap(const std::string& arg) {
+        std::istringstream a(arg);
+        double x = 0, y = 0;
+        std::string rest;
+        if (!(a >> x >> y) || (a >> rest) || !std::isfinite(x) || !std::isfinite(y))
+            return error("tap takes X Y");
+        constexpr Gesture::Pointer finger{0, 0};
+        front_->pointerDown(finger, static_cast<float>(x), static_cast<float>(y));
+        front_->pointerUp(finger);
+        if (device_.quitRequested()) quit_ = true;
+    }
+    // Draws the house banner the window shows once the banner has loaded, with the icon of
+    // the data folder; off by default, so that pictures taken without it stay as they were.
+    void houseBanner(const std::string& arg) {
+        if (arg != "on" && arg != "off") return error("house-banner takes on or off");
+        if (arg == "off") return front_->setBanner(nullptr);
+        std::string why;
+        if (!readPng(dataDir_ + "/icons/icon_en.png", bannerIcon_, why)) return error(why);
+        std::unique_ptr<BannerStrip> b;
+        try {
+            b = std::make_unique<BannerStrip>(layoutDir_ + "/banner.json");
+        } catch (const LayoutError& e) {
+            return error(e.what());
+        }
+        b->czech = [this] { return store_->getText("jazyk", "en") == "cz"; };
+        b->picture = [this]() -> const Picture* {
+            if (ads_.state() != FakeAds::State::Loaded ||
+                consent_.status() == ConsentStatus::Declined)
+                return nullptr;
+            bannerPicture_ = {bannerIcon_.rgba.data(), bannerIcon_.width, bannerIcon_.height};
+            return &bannerPicture_;
+        };
+        front_->setBanner(std::move(b));
     }
     void type(const std::string& arg) {
         for (const auto& c : utf8::chars(arg))
             press(c);
     }
-    void back(const std::string&) { device_.setBack(true); }
+    void back(const std::string&) { front_->back(); }
     void culture(const std::string& arg) {
         // Only the decimal separator matters to the game.
         static const char* const comma[] = {"cs", "sk", "de", "fr", "es", "it", "pl", "ru"};
@@ -202,10 +277,11 @@ class Session {
         out_ << "end\n";
     }
     void consent(const std::string& arg) {
-        for (ConsentStatus st : {ConsentStatus::Unknown, ConsentStatus::NotRequired,
-                                 ConsentStatus::Required, ConsentStatus::Obtained})
+        for (ConsentStatus st :
+             {ConsentStatus::Unknown, ConsentStatus::NotRequired, ConsentStatus::Required,
+              ConsentStatus::Obtained, ConsentStatus::Declined})
             if (arg == consentStatusName(st)) return consent_.setStatus(st);
-        error("consent takes unknown, not-required, required or obtained");
+        error("consent takes unknown, not-required, required, obtained or declined");
     }
     void consentError(const std::string& arg) {
         auto sp = arg.find(' ');
@@ -219,7 +295,7 @@ class Session {
         out_ << (consent_.formShown() ? "shown" : "hidden") << "\n";
     }
     void consentAnswer(const std::string&) {
-        if (!consent_.answer()) return error("no consent form is shown");
+        if (!consent_.answer(true)) return error("no consent form is shown");
         store_->commit();
     }
     void adsError(const std::string& arg) { ads_.nextError = arg; }
@@ -243,18 +319,16 @@ class Session {
 
     // The picture the window would show, drawn offscreen (no display needed).
     void picture(const std::string& arg) {
-        Screen* sc = app_->screen();
-        if (!sc) return error("no screen loaded");
-        app_->layout();
+        if (!app_->screen()) return error("no screen loaded");
         if (arg.empty()) return error("screenshot takes FILE");
         try {
-            if (!painter_) painter_ = std::make_unique<Painter>();
-            painter_->paint(*sc, device_.screenWidth(), device_.screenHeight());
+            if (!front_->painter()) front_->setPainter(std::make_unique<Painter>());
+            front_->draw(true);
         } catch (const std::exception& e) {
             return error(e.what());
         }
         std::string why;
-        if (!savePng(painter_->frame(), arg, why)) error(why);
+        if (!savePng(front_->painter()->frame(), arg, why)) error(why);
     }
 
     std::ostream& out_;
@@ -270,7 +344,12 @@ class Session {
     FakeConsent consent_;
     FakeAds ads_;
     std::unique_ptr<SettingsStore> store_;
-    std::unique_ptr<App> app_;
+    std::unique_ptr<FrontEnd> front_;
+    App* app_ = nullptr;
+    std::unique_ptr<LayoutOverlay> consentCard_;
+    std::string dataDir_, layoutDir_;
+    PixelImage bannerIcon_;
+    Picture bannerPicture_;
     // The console prints straight to the driver's output, in order with the driver's own, and
     // the driver notes whether a line it printed was an error.
     struct StreamOut : ConsoleOut {
@@ -292,7 +371,6 @@ class Session {
         bool errors = false;
     } consoleOut_{out_};
     std::unique_ptr<Console> console_;
-    std::unique_ptr<Painter> painter_;
     bool quit_ = false;
     int exitCode_ = 0;
 };
@@ -315,7 +393,14 @@ const Command kCommands[] = {
      &Session::press},
     {"type", "WORD", "press each letter of WORD in turn", &Session::type},
     {"call", nullptr, nullptr, nullptr},
-    {"back", "", "press the back key during the next frame", &Session::back},
+    {"back", "",
+     "the back key: closes the panel on top, as its close button would; with none\n"
+     "open, the game's back key during the next frame",
+     &Session::back},
+    {"tap", "X Y",
+     "a finger down and up at that pixel (rect's units): the panel on top takes it,\n"
+     "a tap on a backdrop beside a panel closes the panel",
+     &Session::tap},
     {"culture", "CODE", "the device's culture for number formats: cs-CZ, en-US, ...",
      &Session::culture},
     {"shared", "", "", &Session::shared},
@@ -359,19 +444,24 @@ const Command kCommands[] = {
      &Session::channels},
     {"consent", "STATUS",
      "what the consent service reports from now on: unknown, not-required,\n"
-     "required or obtained (unknown at first)",
+     "required, obtained or declined (unknown at first)",
      &Session::consent},
     {"consent-error", "update|form TEXT",
      "make the next consent update, or the next form load, fail with TEXT", &Session::consentError},
     {"consent-form", "", "\"shown\" while the consent form waits for an answer, else \"hidden\"",
      &Session::consentForm},
-    {"consent-answer", "", "the user answers the shown form: consent obtained",
+    {"consent-answer", "",
+     "the user answers the shown form: consent obtained (or press Agree,\n"
+     "Decline or Privacy on the consent card)",
      &Session::consentAnswer},
     {"ads-error", "TEXT", "make the next banner load fail with TEXT", &Session::adsError},
     {"banner", "",
      "the bottom banner: \"off\" (none), \"requested\" (asked for, no ad shown:\n"
      "its load failed) or \"loaded\"",
      &Session::banner},
+    {"house-banner", "on|off",
+     "draw the desktop's house banner in screenshots once the banner has loaded",
+     &Session::houseBanner},
     {"screenshot", "FILE", "write a PNG of what the window would show now, at the screen size",
      &Session::screenshot},
     {"rect", nullptr, nullptr, nullptr},

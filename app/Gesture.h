@@ -4,7 +4,7 @@
 // it, or is dropped. Kept apart from any window so it can be driven without a display.
 #include <cstdint>
 
-#include "platform/Screen.h"
+#include "ui/Screen.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Platform.h"
+#include "ui/Context.h"
 
 namespace kv {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/Driver.h"
-#include "app/Window.h"
+#include "platform/desktop/Window.h"
 
 namespace {
 

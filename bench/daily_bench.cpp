@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Layout.h"
+#include "ui/Layout.h"
 
 #include "bench/Rig.h"
 #include "state/Keys.h"

@@ -71,6 +71,28 @@ calendar_line OneYearSwitch/Forward "calendar year switch forward (game)"
 calendar_line OneYearSwitch/BackPainted "calendar year switch back (painted 480x900)"
 calendar_line OneYearSwitch/ForwardPainted "calendar year switch forward (painted 480x900)"
 
+echo "== key press"
+# A physical key's press up to the picture's layout, as the window took it before the front end
+# and as the front end takes it: layout passes a press and microseconds a press.
+bench_json '^(KeyPressThreeLayouts|FrontEndKeyPress)$' "$tmp/key.json"
+python3 -c '
+import json, sys
+try:
+    data = json.load(open(sys.argv[1]))
+except Exception:
+    data = {}
+got = {b["name"]: b for b in data.get("benchmarks", []) if "layouts" in b}
+for name, label in (("KeyPressThreeLayouts", "before the front end"),
+                    ("FrontEndKeyPress", "through the front end")):
+    b = got.get(name)
+    if not b:
+        print("key press %s: n/a; goal one layout pass" % label)
+        continue
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}.get(b.get("time_unit", "ns"), 1e-3)
+    print("key press %s: %.0f layout passes, %.1f us; goal one layout pass"
+          % (label, b["layouts"], b["real_time"] * scale / 2))
+' "$tmp/key.json"
+
 echo "== frames"
 # Every benchmark drawn at one of the two sizes of the goals.
 bench_json '/(480/900|1080/2400)$' "$tmp/frames.json"

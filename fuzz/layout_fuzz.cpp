@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Layout.h"
-#include "platform/Screen.h"
+#include "ui/Layout.h"
+#include "ui/Screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -12,8 +12,9 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/app/main.cpp PROPERTIES COMPILE_
   "KVELMO_VERSION=\"${PROJECT_VERSION}\";KVELMO_SHARE_FROM_BIN=\"${KV_SHARE_FROM_BIN}\"")
 
 install(TARGETS kvelmo kvelmo-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The word lists, the icons and the pages the game opens in the browser (privacy, rating).
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kvelmo/data
-  FILES_MATCHING PATTERN "*.txt" PATTERN "*.png")
+  FILES_MATCHING PATTERN "*.txt" PATTERN "*.png" PATTERN "*.html")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/layouts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kvelmo/layouts
   FILES_MATCHING PATTERN "*.json")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${KV_APP_ID}.desktop

@@ -7,7 +7,8 @@
 
 namespace kv {
 
-enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
+// Declined is ours: the player answered no, so no banner shows, and may answer again.
+enum class ConsentStatus { Unknown, NotRequired, Required, Obtained, Declined };
 
 struct ConsentRequest {
     bool underAgeOfConsent = false;
@@ -31,6 +32,12 @@ class ConsentService {
     virtual void loadForm(
         std::function<void(std::shared_ptr<ConsentForm> form, const ServiceError& error)> done) = 0;
     virtual ConsentStatus status() const = 0;
+    // Whether the player can change a given answer in the game (the menu shows the entry).
+    virtual bool privacyOptionsRequired() const { return false; }
+    // Asks again, whatever was answered; `done` runs once the player has answered or closed it.
+    virtual void showPrivacyOptionsForm(ServiceDone done) {
+        if (done) done("no privacy options here");
+    }
 };
 
 // As the log and the driver spell them.
@@ -42,6 +49,8 @@ inline const char* consentStatusName(ConsentStatus s) {
             return "required";
         case ConsentStatus::Obtained:
             return "obtained";
+        case ConsentStatus::Declined:
+            return "declined";
         case ConsentStatus::Unknown:
             break;
     }

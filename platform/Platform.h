@@ -1,5 +1,6 @@
 #pragma once
-// Everything a controller may use of the platform, handed to it when its screen is built.
+// The services a controller may use of the platform (store, clock, device, share, ...), handed
+// to it when its screen is built; the screen toolkit it draws with is in ui/.
 #include "platform/Ads.h"
 #include "platform/Clock.h"
 #include "platform/Consent.h"
@@ -8,10 +9,8 @@
 #include "platform/Notifications.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
-#include "platform/Screen.h"
 #include "platform/Share.h"
 #include "platform/Store.h"
-#include "platform/Timing.h"
 
 namespace kv {
 
@@ -37,13 +36,6 @@ struct Platform {
     Notifications& notifications;
     ConsentService& consent;
     AdsService& ads;
-};
-
-// What a controller or script sees of its own screen.
-struct ScreenContext {
-    Platform& platform;
-    Screen& screen;
-    Scheduler& scheduler;
 };
 
 }  // namespace kv

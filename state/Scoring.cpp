@@ -50,13 +50,22 @@ std::optional<Row> daily(std::string_view answer, std::string_view guess) {
 
 std::vector<Mark> challenge(std::string_view answer, std::string_view guess) {
     const auto a = utf8::chars(answer);
-    const auto g = utf8::chars(guess);
+    auto g = utf8::chars(guess);
+    if (g.size() > 5) g.resize(5);
+    auto placed = [&](std::size_t i) { return i < a.size() && i < g.size() && a[i] == g[i]; };
+    std::vector<std::string> free;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!placed(i)) free.push_back(a[i]);
     std::vector<Mark> marks;
-    for (std::size_t i = 0; i < std::min<std::size_t>(5, g.size()); ++i) {
-        if (i < a.size() && a[i] == g[i])
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        if (placed(i)) {
             marks.push_back(Mark::Correct);
-        else
-            marks.push_back(holds(a, g[i]) ? Mark::Present : Mark::Absent);
+        } else if (auto it = std::find(free.begin(), free.end(), g[i]); it != free.end()) {
+            free.erase(it);
+            marks.push_back(Mark::Present);
+        } else {
+            marks.push_back(Mark::Absent);
+        }
     }
     return marks;
 }

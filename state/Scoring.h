@@ -37,9 +37,9 @@ struct Row {
 // unplaced copy of the letter in the answer. None when either is not five characters.
 std::optional<Row> daily(std::string_view answer, std::string_view guess);
 
-// The challenge's rule: every copy of a letter the answer holds is Present unless it stands in
-// its right place, however often the answer holds it. One mark for each of the guess's first
-// five characters.
+// The challenge's tiles, by the daily rule: places first, then one Present mark per copy of the
+// letter the answer holds beyond its placed ones. One mark for each of the guess's first five
+// characters, whatever the lengths.
 std::vector<Mark> challenge(std::string_view answer, std::string_view guess);
 
 // Whether a key showing `shown` takes `next`: Correct is final, Present yields only to Correct,

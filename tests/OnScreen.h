@@ -2,7 +2,7 @@
 // What the shape tests of every screen check of a laid-out screen.
 #include <gtest/gtest.h>
 
-#include "platform/Screen.h"
+#include "ui/Screen.h"
 
 namespace kv::test {
 

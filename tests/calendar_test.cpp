@@ -252,6 +252,76 @@ TEST(CalendarCell, ReopeningShowsTheLookOfTheNewPalette) {
     EXPECT_EQ(out, (Lines{"43,140,87,255", "234,125,56,255"}));
 }
 
+// The cells follow a theme switched after they were made: by the menu (which closes the
+// calendar) and while the calendar is open. A day not played takes the new theme's look, a
+// day played keeps its state's colours, and hidden pages follow too.
+TEST(CalendarCell, CellsFollowTheThemeWhenItChanges) {
+    struct Case {
+        const char* what;
+        Lines switchTheme;
+    } cases[] = {
+        {"from the menu",
+         {"call OpenMenu", "call DarkMode", "call CloseMenu", "call OpenCalendar"}},
+        {"while open", {"set-int dark 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines q = {"color cell[5].im", "color cell[4].im", "color cell[1].Month"};
+        q.insert(q.end(), c.switchTheme.begin(), c.switchTheme.end());
+        q.insert(q.end(),
+                 {"wait 0.2", "color cell[5].im", "color cell[5].im2", "color cell[5].text",
+                  "color cell[4].im", "color cell[4].textslovo", "color cell[last].Clock",
+                  "color Spawner.closeIcon", "color cell[1].Month"});
+        auto out = run(opened("2022-01-10 10:00:00", {"set-int dark 0", "set-int en_wordd4 1"}), q,
+                       words("theme"));
+        EXPECT_EQ(out, (Lines{"226,230,236,255", "43,140,87,255", "30,30,30,255", "58,58,58,255",
+                              "46,46,46,255", "255,255,255,255", "43,140,87,255", "255,255,255,255",
+                              "0,0,0,60", "255,255,255,255", "255,255,255,255"}));
+    }
+}
+
+// A page opens with today's week in view, a past year's page with its last week, however far
+// the player had scrolled; the weeks run from Monday under headings in the player's language.
+TEST(CalendarGrid, PagesOpenAtTheirLastWeekUnderMonthHeadings) {
+    const Lines inView = {"rect Spawner.rect", "rect cell[1089]", "rect cell[730]",
+                          "rect cell[1066]"};
+    Lines q = inView;
+    q.insert(q.end(), {"call Spawner.PrevWords", "wait 0.5"});
+    q.insert(q.end(), inView.begin(), inView.end());
+    q.insert(q.end(), {"call Spawner.NextWords", "wait 0.5", "rect cell[1089]"});
+    q.insert(q.end(), {"text Spawner.weekdays[0]", "text Spawner.weekdays[6]",
+                       "text cell[1066].Month", "text cell[731].Month", "text cell[1066].Date"});
+    for (bool czech : {true, false}) {
+        SCOPED_TRACE(czech ? "Czech" : "English");
+        Lines before = {"screen-size 1080 2400"};
+        if (czech) before.insert(before.end(), {"set-text jazyk cz", "set-int opravaUkryt 1"});
+        auto out = run(opened("2024-12-24 10:00:00", before), q);
+        ASSERT_EQ(out.size(), 14u);
+        auto box = [&](std::size_t i) {
+            std::array<long, 4> b{};
+            char sep = 0;
+            std::istringstream in(out[i]);
+            in >> b[0] >> sep >> b[1] >> sep >> b[2] >> sep >> b[3];
+            return b;
+        };
+        auto within = [&](std::size_t view, std::size_t cell) {
+            auto v = box(view), c = box(cell);
+            return c[1] >= v[1] && c[1] + c[3] <= v[1] + v[3];
+        };
+        // The current year: today (Tuesday 24 December) in view, last year's days hidden away.
+        EXPECT_TRUE(within(0, 1)) << out[0] << " " << out[1];
+        EXPECT_FALSE(within(0, 3)) << "1 December is weeks above today";
+        // 2023: its last day, 31 December, in view.
+        EXPECT_TRUE(within(4, 6)) << out[4] << " " << out[6];
+        EXPECT_TRUE(within(0, 8)) << "back on this year's page, today again";
+        // Monday is in the first column, so Tuesday the 24th is in the second.
+        EXPECT_LT(box(1)[0], box(8)[0] + 1);
+        const Lines texts(out.begin() + 9, out.end());
+        EXPECT_EQ(texts, czech ? (Lines{"Po", "Ne", "Prosinec 2024", "Leden 2024", "1.12.2024"})
+                               : (Lines{"M", "S", "December 2024", "January 2024", "1.12.2024"}));
+    }
+}
+
 TEST(CalendarCell, ADayWithoutAWordCannotBeOpened) {
     // Day 3's entry is not a word: its cell is locked and choosing it changes nothing.
     std::vector<std::string> daily = kDaily;
@@ -306,11 +376,12 @@ TEST(CalendarCell, ChoosingADaySwitchesTheBoardToIt) {
 }
 
 TEST(CalendarCell, ACellScrolledOutOfViewTakesNoTap) {
-    // Day 43 lies below the view, over the dimmed board: a tap there opens nothing.
+    // The page opens at its end: day 43 lies above the view, over the dimmed board, and a tap
+    // there opens nothing.
     auto out = run(opened("2022-12-31 10:00:00"),
                    {"shown cell[43]", "press cell[43]", "wait 0.1", "field slovo", "shown Calendar",
-                    "press cell[2]", "wait 0.1", "field slovo"});
-    EXPECT_EQ(out, (Lines{"1", "365", "1", "2"}));
+                    "press cell[364]", "wait 0.1", "field slovo"});
+    EXPECT_EQ(out, (Lines{"1", "365", "1", "364"}));
 }
 
 TEST(DayArrows, StepWithinTheFirstDayAndTodayAsStoredAtStart) {
@@ -319,14 +390,34 @@ TEST(DayArrows, StepWithinTheFirstDayAndTodayAsStoredAtStart) {
                    {"press arrowPrev", "field slovo", "press arrowNext", "field slovo"}, dir);
     EXPECT_EQ(out, (Lines{"1", "1"}));
 
-    // Yesterday's board and back; past midnight "newnew" still holds the start's day.
+    // Yesterday's board and back; past midnight the screen is on the new day, the last the
+    // arrow reaches.
     out = run({"clock 2022-01-05 23:59:50", "set-int firstStart 1", "set-text en_word14 STORY",
                "load 1", "wait 0.5"},
               {"press arrowPrev", "field slovo", "store-int try", "text word1[0]",
                "press arrowNext", "field slovo", "wait 20", "press arrowNext", "field slovo",
                "call DnesniSlovo", "wait 0.1", "field slovo", "store-text wordle"},
               dir);
-    EXPECT_EQ(out, (Lines{"4", "2", "S", "5", "5", "6", "WHEEL"}));
+    EXPECT_EQ(out, (Lines{"4", "2", "S", "5", "6", "6", "WHEEL"}));
+}
+
+// An arrow that can step no further is disabled, and only that one: next on today, back on
+// the first day.
+TEST(DayArrows, AnArrowAtItsLimitIsDisabled) {
+    const std::string dir = words("arrow-limits");
+    const Lines both = {"interactable arrowPrev", "interactable arrowNext"};
+    auto q = both;
+    q.insert(q.end(), {"press arrowPrev", "wait 0.1"});
+    q.insert(q.end(), both.begin(), both.end());
+    q.insert(q.end(), {"call ToLevelNext", "wait 0.1"});
+    q.insert(q.end(), both.begin(), both.end());
+    auto out =
+        run({"clock 2022-01-03 10:00:00", "set-int firstStart 1", "load 1", "wait 0.5"}, q, dir);
+    EXPECT_EQ(out, (Lines{"1", "0", "1", "1", "1", "0"}));
+    out = run({"clock 2022-01-02 10:00:00", "set-int firstStart 1", "load 1", "wait 0.5",
+               "press arrowPrev", "wait 0.1"},
+              both, dir);
+    EXPECT_EQ(out, (Lines{"0", "1"}));
 }
 
 TEST(DayArrows, BackToTodaysFinishedGameOpensItsPanelAndCountsNothingAgain) {

@@ -1,4 +1,4 @@
-// The challenge game: its own scoring on tiles and keys, typing, the end of a game, a stored
+// The challenge game: its scoring on tiles and keys, typing, the end of a game, a stored
 // word that cannot be played, that it keeps nothing but the word, and its layout at every
 // screen shape.
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@ const char* const Y = "234,197,35,255";
 const char* const D = "100,100,100,255";
 const char* const R = "210,114,81,255";
 const char* const TILE = "40,40,40,255";  // a tile as laid out
+const char* const KEY = "30,30,30,255";   // a key never scored
 
 // The challenge screen reads only its own two lists.
 std::string codeLists(const std::vector<std::string>& answers,
@@ -37,14 +38,14 @@ std::string codeLists(const std::vector<std::string>& answers,
 std::string fixture() {
     return codeLists(
         {"ABBCD", "ABCDE", "XAXXX", "ŠKOLA"},
-        {"BBXXX", "AAXXX", "AAYYY", "AXXXX", "XXAXX", "XXXXX", "YYYYY", "EDCBA", "KOŠÍK"});
+        {"BBXXX", "AAXXX", "AAYYY", "AXXXX", "XXAXX", "XXXXX", "YYYYY", "EDCBA", "KOŠÍK", "EDCBX"});
 }
 
 DriveResult play(const std::string& answer, const std::vector<std::string>& rows,
                  const std::vector<std::string>& queries) {
     std::vector<std::string> c = {"set-text shareCode " + answer, "load 2"};
     for (const auto& r : rows)
-        c.insert(c.end(), {"type " + r, "press Enter"});
+        c.insert(c.end(), {"type " + r, "press Enter", "wait 0.2"});
     c.insert(c.end(), queries.begin(), queries.end());
     return driveFull(c, "", fixture());
 }
@@ -58,7 +59,7 @@ std::vector<std::string> rowColors(int n) {
 
 using Lines = std::vector<std::string>;
 
-TEST(Challenge, EveryCopyOfAHeldLetterIsYellowUnlessPlaced) {
+TEST(Challenge, ARepeatedLetterIsYellowOnlyAsOftenAsTheAnswerHoldsIt) {
     struct Case {
         const char* answer;
         const char* guess;
@@ -67,11 +68,12 @@ TEST(Challenge, EveryCopyOfAHeldLetterIsYellowUnlessPlaced) {
         const char* keyColor;
     } cases[] = {
         {"ABBCD", "BBXXX", {Y, G, D, D, D}, "B", G},
-        // The daily game would make the second A grey: its answer's only A is placed.
-        {"ABCDE", "AAXXX", {G, Y, D, D, D}, "A", G},
-        {"XAXXX", "AAYYY", {Y, G, D, D, D}, "A", G},
+        // The answer's only A is placed: the second A is grey, not a hint of another.
+        {"ABCDE", "AAXXX", {G, D, D, D, D}, "A", G},
+        {"XAXXX", "AAYYY", {D, G, D, D, D}, "A", G},
         {"ABCDE", "EDCBA", {Y, Y, G, Y, Y}, "C", G},
-        {"ŠKOLA", "KOŠÍK", {Y, Y, Y, D, Y}, "Š", Y},
+        // One K in the answer: the first K of the guess takes it.
+        {"ŠKOLA", "KOŠÍK", {Y, Y, Y, D, D}, "K", Y},
     };
     for (const auto& c : cases) {
         auto q = rowColors(1);
@@ -82,6 +84,12 @@ TEST(Challenge, EveryCopyOfAHeldLetterIsYellowUnlessPlaced) {
     }
 }
 
+// White does not read on the yellow tile: its letter is dark; on green and grey it stays white.
+TEST(Challenge, LettersReadOnTheirTiles) {
+    EXPECT_EQ(play("ABCDE", {"EDCBX"}, {"color word1[0]", "color word1[2]", "color word1[4]"}).out,
+              (Lines{"24,24,24,255", "255,255,255,255", "255,255,255,255"}));
+}
+
 TEST(Challenge, KeyPrecedenceAndOneTriggerPerRecolouring) {
     // Green stays when a later row scores the letter yellow; yellow turns green once placed.
     EXPECT_EQ(play("ABCDE", {"AXXXX", "XXAXX"}, {"color keyboard[A]", "color keyboard[X]"}).out,
@@ -89,10 +97,15 @@ TEST(Challenge, KeyPrecedenceAndOneTriggerPerRecolouring) {
     EXPECT_EQ(play("ABCDE", {"XXAXX", "AXXXX"}, {"color keyboard[A]"}).out, (Lines{G}));
     // A placed A passes through yellow to green: two triggers; the second A finds it green.
     // A grey key is recoloured (and fires) again by every grey copy.
-    auto out = play("ABCDE", {}, {"type AAXXX", "triggers", "press Enter", "triggers"}).out;
-    ASSERT_FALSE(out.empty());
-    auto sinceEnter =
-        std::vector<std::string>(std::find(out.begin(), out.end(), "end") + 1, out.end());
+    // The keys change once the tiles' new colours show, half-way through their flips.
+    auto out = play("ABCDE", {},
+                    {"type AAXXX", "triggers", "press Enter", "color keyboard[A]", "wait 0.1",
+                     "color keyboard[A]", "wait 0.05", "color keyboard[A]", "triggers"})
+                   .out;
+    const auto firstEnd = std::find(out.begin(), out.end(), "end");
+    ASSERT_LE(firstEnd + 4, out.end());
+    EXPECT_EQ(Lines(firstEnd + 1, firstEnd + 4), (Lines{KEY, KEY, G}));
+    const auto sinceEnter = Lines(firstEnd + 4, out.end());
     EXPECT_EQ(std::count(sinceEnter.begin(), sinceEnter.end(), "keyboard[A] NewLetter"), 2);
     EXPECT_EQ(std::count(sinceEnter.begin(), sinceEnter.end(), "keyboard[X] NewLetter"), 3);
     for (int i = 0; i < 5; ++i)
@@ -132,7 +145,7 @@ TEST(Challenge, WinOnTheThirdRowShowsThePanelAtOnce) {
                      "press A", "field word4Share"})
                    .out;
     EXPECT_EQ(out,
-              (Lines{"1", "1", "ABCDE", G, "Super, jen tak dál!", D, Y, G, TILE, TILE, "4", "ABCDE",
+              (Lines{"1", "1", "ABCDE", G, "Super, jen tak dál!", D, D, G, TILE, TILE, "4", "ABCDE",
                      "Je ve slovníku ", "Je ve slovníku ", "Je ve slovníku ", "Win", "end", ""}));
 }
 
@@ -260,9 +273,9 @@ TEST(Challenge, LayoutFitsEveryScreenShape) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{320, 480},   {480, 900},   {720, 1280},  {1080, 2400},
-                          {1440, 3200}, {1536, 2048}, {1600, 2560}, {2400, 1080},
-                          {1000, 600},  {3200, 1440}, {1280, 800},  {800, 1280}};
+    const Size sizes[] = {{320, 480},   {480, 900},   {720, 1280},  {1080, 2400}, {1440, 3200},
+                          {1536, 2048}, {1600, 2560}, {2400, 1080}, {1000, 600},  {3200, 1440},
+                          {1280, 800},  {800, 1280},  {915, 412},   {1920, 1080}};
     for (Size s : sizes) {
         for (const char* code : {"KÁMEN", "ABC"}) {
             SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " " + code);
@@ -306,10 +319,26 @@ TEST(Challenge, LayoutFitsEveryScreenShape) {
                 right = std::max(right, r.x + r.w);
                 lowest = std::min(lowest, std::min(r.w, r.h));
             }
-            EXPECT_LE(right - left, static_cast<float>(s.h) * 2 / 3);
-            // At least a fourteenth of the phone-shaped column, as on the daily screen.
-            const float column = std::min(static_cast<float>(s.w), static_cast<float>(s.h) * 2 / 3);
-            EXPECT_GE(lowest, column / 14) << lowest;
+            // Landscape: the keys stand beside the board, as on the daily screen, and are at
+            // least a fourteenth of the screen's height; else they keep a phone's column and
+            // are at least a fourteenth of it.
+            float boardRight = 0;
+            for (int i = 0; i < 5; ++i)
+                boardRight = std::max(
+                    boardRight, g.boundObject("panel1[" + std::to_string(i) + "]")->world.x +
+                                    g.boundObject("panel1[" + std::to_string(i) + "]")->world.w);
+            if (boardRight < left) {
+                EXPECT_GE(lowest, static_cast<float>(s.h) / 14) << lowest;
+            } else {
+                EXPECT_LE(right - left, static_cast<float>(s.h) * 2 / 3);
+                const float column =
+                    std::min(static_cast<float>(s.w), static_cast<float>(s.h) * 2 / 3);
+                EXPECT_GE(lowest, column / 14) << lowest;
+            }
+            // Wide shapes, from a desktop window to a landscape phone, lay them side by side.
+            if (s.w * 10 >= s.h * 17) {
+                EXPECT_LT(boardRight, left);
+            }
 
             if (std::string(code) == "KÁMEN") {
                 rig.row("ROBOT");

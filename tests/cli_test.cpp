@@ -33,6 +33,11 @@ std::string scratch(const std::string& name) {
 }
 
 // A layouts folder holding the shipped layouts `copied` and the files `written` as given.
+Lines with(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::string layoutDir(const std::string& name, const Lines& copied,
                       const std::vector<std::pair<std::string, std::string>>& written) {
     std::string dir = scratch(name);
@@ -73,6 +78,15 @@ TEST(CommandLine, StartUpFaultsEndWithAMessageAndCodeTwo) {
     std::string store = "--store " + scratch("store") + "/s.db";
     std::string noDaily = layoutDir("nodaily", {"share_sheet.json"}, {});
     std::string brokenPanel = layoutDir("panel", {"daily.json"}, {{"share_sheet.json", "{"}});
+    // The window's own panels are layouts too, read before a display is looked for.
+    const Lines screens = {"daily.json", "share_sheet.json", "start.json", "menu.json",
+                           "challenge.json"};
+    std::string brokenCard = layoutDir("card", screens, {{"consent.json", "[1]"}});
+    std::string noBanner = layoutDir("nobanner", with(screens, {"consent.json"}), {});
+    std::string stripOnTop = layoutDir(
+        "striproot", with(screens, {"consent.json"}),
+        {{"banner.json", R"({"controller": "HouseBanner", "root": {"name": "S", "bind": "strip",
+          "children": [{"name": "I", "bind": "icon"}, {"name": "D", "bind": "dim"}]}})"}});
     struct Case {
         std::string args;
         Lines said;  // each must appear in what it printed
@@ -81,6 +95,9 @@ TEST(CommandLine, StartUpFaultsEndWithAMessageAndCodeTwo) {
         {store + " --layouts " + brokenPanel, {"share_sheet.json", "not valid JSON"}},
         // The daily screen is built before a display is looked for, too.
         {store + " --layouts " + noDaily, {"daily.json"}},
+        {store + " --layouts " + brokenCard, {"consent.json"}},
+        {store + " --layouts " + noBanner, {"banner.json"}},
+        {store + " --layouts " + stripOnTop, {"banner.json", "strip"}},
         {store, {"needs a display", "none was found", "--headless"}},
         {store + " --after 1", {"--after needs --screenshot"}},
         {store + " --screenshot x.png --after inf", {"--after takes seconds"}},
@@ -334,8 +351,9 @@ TEST(DriverClock, AFrameReadsItsOwnTime) {
         const char* label;  // the day label after one second
         double timer;       // seconds left as the timed call at 1 s read them, less that frame
     } cases[] = {
-        // Past midnight the countdown starts the new day's, not 00:00:00 for another second.
-        {"2024-03-01 23:59:59", "WORD 791\\nnext: 23:59:59", 86400 - 1.0 / 60},
+        // Past midnight the screen starts again on the new day, its countdown read afresh: a
+        // whole day, not 00:00:00 for another second.
+        {"2024-03-01 23:59:59", "WORD 792\\nnext: 23:59:59", 86400},
         {"2024-03-01 10:00:00", "WORD 791\\nnext: 13:59:58", 50399 - 1.0 / 60},
     };
     for (const auto& c : cases) {

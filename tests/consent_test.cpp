@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "Scripts/Ad/UmpManager.h"
+#include "Scripts/Settings.h"
 #include "app/Rig.h"
+#include "platform/desktop/HouseServices.h"
 #include "tests/Drive.h"
 
 namespace kv {
@@ -126,7 +128,7 @@ TEST(Consent, AgreeChangesGdprOnly) {
     EXPECT_TRUE(before == after);
     EXPECT_EQ(rig.share.opened, "none");
     ump->PrivacyPolicy();
-    EXPECT_EQ(rig.share.opened, "https://kvelmo.app/privacy");
+    EXPECT_EQ(rig.share.opened, settings::privacyPolicyUrl);
 }
 
 struct Box {
@@ -168,6 +170,60 @@ TEST(Consent, TheBannerHasItsRoomAlongTheBottomAtEveryShape) {
             }
         }
     }
+}
+
+// The desktop keeps the answer: declining is a state of its own (no banner, and the watch goes
+// on so that agreeing later in the menu brings it), and any other stored value asks again.
+TEST(StoredConsent, KeepsEitherAnswerAndAsksAgainForAnythingElse) {
+    MemoryStore store;
+    StoredConsent consent(store);
+    EXPECT_EQ(consent.status(), ConsentStatus::Required);
+    int dismissed = 0;
+    for (bool agree : {false, true}) {
+        consent.loadForm([&](std::shared_ptr<ConsentForm> form, const ServiceError&) {
+            form->show([&](const ServiceError&) { ++dismissed; });
+        });
+        ASSERT_TRUE(consent.formShown());
+        consent.answer(agree);
+        EXPECT_FALSE(consent.formShown());
+        EXPECT_EQ(consent.status(), agree ? ConsentStatus::Obtained : ConsentStatus::Declined);
+        EXPECT_EQ(consent.declined(), !agree);
+        EXPECT_EQ(store.getInt(keys::adsConsent, 0), agree ? 1 : 2);
+    }
+    EXPECT_EQ(dismissed, 2);
+    consent.answer(false);  // no form shown: nothing changes
+    EXPECT_EQ(consent.status(), ConsentStatus::Obtained);
+    for (int junk : {0, 3, -1, 1 << 30}) {
+        store.setInt(keys::adsConsent, junk);
+        EXPECT_EQ(consent.status(), ConsentStatus::Required) << junk;
+    }
+    store.setText(keys::adsConsent, "yes");
+    EXPECT_EQ(consent.status(), ConsentStatus::Required);
+}
+
+TEST(Consent, ADeclinedPlayerSeesNoBannerUntilAgreeing) {
+    // The watch ends on a decline, as it does on the other answers; the next screen to start
+    // with consent given shows the banner.
+    auto out = drive({"consent declined", "load 1", "wait 3", "banner", "log", "consent obtained",
+                      "wait 2", "banner", "load 1", "wait 1.1", "banner"});
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CheckConsent"), 1);
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const std::string& l) { return l != "off" && l != "loaded"; }),
+              out.end());
+    EXPECT_EQ(out, (Lines{"off", "off", "loaded"}));
+}
+
+// The menu shows the answer kept and asks again on the same card: a declined banner comes once
+// the player agrees there. Where nothing was asked there is no entry.
+TEST(Consent, TheMenuShowsTheAnswerAndChangesIt) {
+    auto out = drive({"set-text jazyk en", "set-int firstStart 1", "consent required", "load 0",
+                      "wait 0.1", "press Decline", "wait 0.1", "shown consentRow",
+                      "text consentText", "press Consent", "consent-form", "press Agree",
+                      "wait 1.1", "text consentText", "banner"});
+    EXPECT_EQ(out, (Lines{"1", "Ads: you declined · change", "shown", "Ads: you agreed · change",
+                          "loaded"}));
+    EXPECT_EQ(drive({"consent not-required", "load 0", "wait 0.1", "shown consentRow"}),
+              (Lines{"0"}));
 }
 
 }  // namespace

@@ -499,6 +499,46 @@ TEST(DesktopPainter, FramesDrawnWhereTheyChangedMatchWholeFrames) {
     EXPECT_TRUE(live.takeDamage().empty());
 }
 
+// A letter typed redraws its tile and its key, not the board and the keyboard around them;
+// the frame that ends the tile's pop no more.
+TEST(DesktopPainter, ALetterTypedRedrawsItsTileAndItsKey) {
+    constexpr int kW = 480, kH = 900;
+    Rig rig;
+    rig.device.setSize(kW, kH);
+    rig.app.start(1);
+    rig.app.call("CloseHelp");
+    Painter live;
+    auto frame = [&] {
+        rig.frames(1);
+        rig.app.layout();
+        live.paint(*rig.app.screen(), kW, kH);
+        long long area = 0;
+        for (const PixelRect& r : live.takeDamage())
+            area += static_cast<long long>(r.width()) * r.height();
+        return static_cast<double>(area) / (kW * kH);
+    };
+    for (int i = 0; i < 30; ++i)
+        frame();
+    for (const char* c : {"C", "R", "A"}) {
+        rig.press(c);
+        EXPECT_LT(frame(), 0.05) << c;
+        for (int i = 0; i < 30; ++i)
+            EXPECT_LT(frame(), 0.05) << c << ", frame " << i;
+    }
+    rig.press("Backspace");
+    EXPECT_LT(frame(), 0.05);
+}
+
+// The day label and its countdown are set before the daily screen's first picture.
+TEST(DesktopPainter, TheDailyScreensFirstPictureHasTheDayAndTheCountdown) {
+    Rig rig;
+    rig.app.start(1);
+    const Object* day = rig.player().field("textDay");
+    ASSERT_NE(day, nullptr);
+    ASSERT_TRUE(day->text);
+    EXPECT_EQ(day->text->value, "WORD 790\nnext: 14:00:00");
+}
+
 TEST(DesktopDevice, TypedCharactersNameTheirKeys) {
     const std::pair<const char*, const char*> cases[] = {
         {"a", "A"}, {"Q", "Q"}, {"á", "Á"}, {"č", "Č"}, {"ď", "Ď"}, {"ě", "Ě"},

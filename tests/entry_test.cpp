@@ -81,7 +81,8 @@ class Entry : public ::testing::TestWithParam<bool> {
     // Runs `cmds` on today's board of a returning player; only their own output is returned.
     Lines play(const Lines& cmds, const Lines& seed = {}) const {
         Lines script{"clock 2024-02-29 10:00:00", "set-int firstStart 1"};
-        if (GetParam()) script.push_back("set-text jazyk cz");
+        // A Czech player whose notices of corrected days were answered long ago.
+        if (GetParam()) script.insert(script.end(), {"set-text jazyk cz", "set-int opravaUkryt 1"});
         script.insert(script.end(), seed.begin(), seed.end());
         script.insert(script.end(), {"load 1", "triggers", "log"});
         script.insert(script.end(), cmds.begin(), cmds.end());

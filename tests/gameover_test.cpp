@@ -54,7 +54,8 @@ TEST(GameOver, WinOnTheFirstAndTheSixthRow) {
 }
 
 TEST(GameOver, LossKeepsTheBestStreakAndEndsTheCurrentOne) {
-    Lines c = base({"set-int maxScore 4", "set-int maxStreak 2", "set-text jazyk cz"});
+    Lines c = base({"set-int maxScore 4", "set-int maxStreak 2", "set-text jazyk cz",
+                    "set-int opravaUkryt 1"});
     for (const auto& w : wrong)
         guess(c, w);
     Lines q = stats;
@@ -140,7 +141,7 @@ TEST(GameOver, ADayBelongsToTheLanguageItWasPlayedIn) {
     Lines c = base();
     guess(c, "BOBBY");
     guess(c, "CRANE");
-    c.insert(c.end(), {"wait 2", "set-text jazyk cz", "load 1", "wait 1"});
+    c.insert(c.end(), {"wait 2", "set-text jazyk cz", "set-int opravaUkryt 1", "load 1", "wait 1"});
     Lines q = {"text word1[0]", "shown disKey", "store-int try", "store-int wordd1"};
     for (const auto& w : wrong)
         guess(q, w);
@@ -184,8 +185,8 @@ TEST(Countdown, LabelAndCountdownAroundMidnight) {
         {"2022-01-01 16:54:51", "en", 0.5, "WORD 1\\nnext: 07:05:08"},
         {"2022-01-01 14:59:55", "cz", 0.02, "Slovo č.1\\ndalší za: 09:00:04"},
         {"2022-01-01 23:59:59", "en", 0.02, "WORD 1\\nnext: 00:00:00"},
-        // Past midnight the countdown starts again; the day stays the one on screen.
-        {"2022-01-01 23:59:59", "en", 2.5, "WORD 1\\nnext: 23:59:58"},
+        // Past midnight the countdown starts again, on the new day's word.
+        {"2022-01-01 23:59:59", "en", 2.5, "WORD 2\\nnext: 23:59:58"},
         {"2022-01-01 00:00:00", "en", 0.02, "WORD 1\\nnext: 23:59:59"},
     };
     for (const auto& k : cases) {
@@ -200,7 +201,9 @@ TEST(Countdown, LabelAndCountdownAroundMidnight) {
 }
 
 TEST(Countdown, BackKeyQuits) {
-    auto r = driveFull({"load 1", "back", "wait 0.1", "field slovo"}, "", words());
+    // A returning player: on the first start the back key closes the help first.
+    auto r = driveFull({"set-int firstStart 1", "load 1", "back", "wait 0.1", "field slovo"}, "",
+                       words());
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.empty());  // the driver ended with the game
 }

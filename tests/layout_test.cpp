@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Layout.h"
 #include "tests/Drive.h"
+#include "ui/Layout.h"
 
 namespace kv {
 namespace {

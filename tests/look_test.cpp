@@ -14,6 +14,7 @@
 
 #include "platform/desktop/Png.h"
 #include "tests/Drive.h"
+#include "tests/Fixture.h"
 
 namespace kv {
 namespace {
@@ -254,30 +255,115 @@ TEST(LookContrast, EveryPanelTextReadsInBothThemes) {
         }
 }
 
-// The two notices about corrected days belong to the Czech game only.
-TEST(LookContrast, RepairNoticesReadInBothThemes) {
+// A tile's or a key's face is its commonest colour; its letter the pixel that stands out most.
+// The rounded corners, where the screen shows, are left out.
+struct Face {
+    Rgb face, letter;
+    double ratio = 1;
+};
+
+Face faceOf(const Shot& s, Box b) {
+    b = {b.x + b.w / 5, b.y + b.h / 5, b.w * 3 / 5, b.h * 3 / 5};
+    std::map<Rgb, int> counts;
+    for (int y = b.y; y < b.y + b.h; ++y)
+        for (int x = b.x; x < b.x + b.w; ++x)
+            ++counts[s.at(x, y)];
+    Face f;
+    int n = -1;
+    for (const auto& [c, k] : counts)
+        if (k > n) {
+            n = k;
+            f.face = c;
+        }
+    for (const auto& [c, k] : counts)
+        if (contrast(c, f.face) > f.ratio) {
+            f.ratio = contrast(c, f.face);
+            f.letter = c;
+        }
+    return f;
+}
+
+// A first row with every mark: A placed, E elsewhere, X not in the word; Q is never tried.
+struct MarkedBoard {
+    const char* name;
+    std::vector<std::string> setup;
+};
+const MarkedBoard kBoards[] = {
+    {"dark", {"set-int dark 1", "set-int b 0"}},
+    {"light", {"set-int dark 0", "set-int b 0"}},
+    {"dark, colour-blind", {"set-int dark 1", "set-int b 1"}},
+    {"light, colour-blind", {"set-int dark 0", "set-int b 1"}},
+};
+
+Shot markedBoard(const MarkedBoard& board) {
+    const std::string dir = test::wordListDir("look-marks", {"ABCDE", "ABCDE"}, {"AEXXX"});
+    auto cmds = with(with(kDayOne, board.setup), {"load 1", "wait 1", "type AEXXX", "press Enter",
+                                                  "wait 2", "call CloseGameOver", "wait 1"});
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = ::testing::TempDir() + "kvelmo_look_" + info->name() + ".png";
+    std::vector<std::string> queries = {"rect panel1[0]",   "rect panel1[1]",   "rect panel1[2]",
+                                        "rect keyboard[A]", "rect keyboard[E]", "rect keyboard[X]",
+                                        "rect keyboard[Q]"};
+    Shot shot;
+    shot.answers = test::driveFull(with(with(cmds, {"screenshot " + path}), queries), "", dir).out;
+    EXPECT_EQ(shot.answers.size(), queries.size());
+    shot.answers.resize(queries.size());
+    std::string error;
+    EXPECT_TRUE(readPng(path, shot.image, error)) << error;
+    std::remove(path.c_str());
+    return shot;
+}
+
+// Letters on scored tiles and keys read at 3:1 at least, on the light yellow and blue too.
+TEST(LookContrast, LettersOnScoredTilesAndKeysReadInBothThemesAndPalettes) {
+    for (const auto& board : kBoards) {
+        SCOPED_TRACE(board.name);
+        Shot s = markedBoard(board);
+        if (s.image.rgba.empty()) continue;
+        const char* const what[] = {"correct tile", "present tile", "absent tile", "correct key",
+                                    "present key"};
+        for (std::size_t i = 0; i < 5; ++i) {
+            const Face f = faceOf(s, boxOf(s.answers[i]));
+            EXPECT_GE(f.ratio, 3.0)
+                << what[i] << ": " << f.letter[0] << "," << f.letter[1] << "," << f.letter[2]
+                << " on " << f.face[0] << "," << f.face[1] << "," << f.face[2];
+        }
+    }
+}
+
+// A ruled-out key's letter is dimmed towards its key: faint beside an untried key's, yet there.
+TEST(LookKeys, ARuledOutKeyReadsAsOutOfPlayInBothThemesAndPalettes) {
+    for (const auto& board : kBoards) {
+        SCOPED_TRACE(board.name);
+        Shot s = markedBoard(board);
+        if (s.image.rgba.empty()) continue;
+        const Face out = faceOf(s, boxOf(s.answers[5])), untried = faceOf(s, boxOf(s.answers[6]));
+        EXPECT_GE(untried.ratio, 7.0);
+        EXPECT_LT(out.ratio, 3.5) << out.letter[0] << "," << out.letter[1] << "," << out.letter[2]
+                                  << " on " << out.face[0] << "," << out.face[1] << ","
+                                  << out.face[2];
+        EXPECT_GT(out.ratio, 1.8);
+    }
+}
+
+// The notice about corrected days belongs to the Czech game only.
+TEST(LookContrast, RepairNoticeReadsInBothThemes) {
     for (const auto& theme : kThemes) {
         SCOPED_TRACE(theme.name);
         auto commands = with(with(kDayOne, {"set-text jazyk cz", "set-int wordd457 2"}),
                              with(theme.setup, {"load 1", "wait 1"}));
-        expectReadable(commands, {"VaskaFixText", "VaskaFixOk"});
-        expectReadable(with(commands, {"call VaskaClosePanel", "wait 0.5"}),
-                       {"SypkaFixText", "SypkaFixOk"});
+        expectReadable(commands, {"SypkaFixText", "SypkaFixOk"});
     }
 }
 
 // What happened and what the player can do about it, in plain Czech.
-TEST(LookNotices, RepairNoticesSayWhatWasCorrectedAndWhereToReplay) {
-    auto out = test::drive(
-        with(kDayOne, {"set-text jazyk cz", "set-int wordd457 2", "load 1", "shown VaskaFix",
-                       "shown SypkaFix", "text VaskaFixText", "text SypkaFixText"}));
-    ASSERT_EQ(out.size(), 4u);
+TEST(LookNotices, RepairNoticeSaysWhatWasCorrectedAndWhereToReplay) {
+    auto out = test::drive(with(kDayOne, {"set-text jazyk cz", "set-int wordd457 2", "load 1",
+                                          "shown SypkaFix", "text SypkaFixText"}));
+    ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], "1");
-    EXPECT_EQ(out[1], "1");
-    for (const std::string& t : {out[2], out[3]}) {
-        EXPECT_NE(t.find("Opravili jsme"), std::string::npos) << t;
-        EXPECT_NE(t.find("znovu z kalendáře"), std::string::npos) << t;
-    }
+    EXPECT_NE(out[1].find("Opravili jsme"), std::string::npos) << out[1];
+    EXPECT_NE(out[1].find("znovu z kalendáře"), std::string::npos) << out[1];
 }
 
 // A won row jumps once its last tile has turned, a tile after the other, and is at rest again
@@ -312,6 +398,39 @@ TEST(LookRating, StarsDoNotShowThroughWhileTheCardFadesIn) {
             }
         EXPECT_LT(yellowest, 20);
     }
+}
+
+// The rating card ends a margin below its button, with no empty third under it.
+TEST(LookRating, TheCardFitsItsContent) {
+    auto out = test::drive(with(kDayOne, {"load 1", "wait 1", "call OpenRate", "wait 1",
+                                          "rect RateIm", "rect rateBtn", "rect StarExit"}));
+    ASSERT_EQ(out.size(), 3u);
+    const Box card = boxOf(out[0]), button = boxOf(out[1]), close = boxOf(out[2]);
+    const int below = card.y + card.h - (button.y + button.h);
+    EXPECT_GT(below, 0);
+    EXPECT_LT(below, card.h / 10);
+    EXPECT_LE(below, 3 * (close.y - card.y) + 1);  // a pixel of rounding
+}
+
+// Mid-fade the menu is one picture at part opacity: the white knob of the dark theme's switch
+// blends with the neutral board behind the panel, never with the green of its own switch.
+TEST(LookMenu, TheMenuFadesInAsOnePicture) {
+    Shot s =
+        shoot(with(kDayOne, {"set-int dark 1", "load 1", "wait 1", "call OpenMenu", "wait 0.1"}),
+              {"rect menuPanel", "rect darkButton"});
+    const Box panel = boxOf(s.answers[0]), sw = boxOf(s.answers[1]);
+    // The switch's knob at rest, moved as the panel's scale (0.975 half-way through) moves it.
+    const double h = std::min<double>(sw.h, sw.w / 1.6), k = 0.74 * h;
+    const double kx = sw.x + sw.w - (h - k) / 2 - k / 2, ky = sw.y + sw.h / 2.0;
+    const double cx = panel.x + panel.w / 2.0, cy = panel.y + panel.h / 2.0, scale = 0.975;
+    const int x = static_cast<int>(std::lround(cx + (kx - cx) * scale));
+    const int y = static_cast<int>(std::lround(cy + (ky - cy) * scale));
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const Rgb c = s.at(x + dx, y + dy);
+            EXPECT_GT(c[0], 90) << "the knob shows";
+            EXPECT_LT(std::abs(c[1] - c[0]), 8) << c[0] << "," << c[1] << "," << c[2];
+        }
 }
 
 // A bar is as long as its share and carries its count at its end; an empty try is a short stub,

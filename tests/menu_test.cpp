@@ -375,9 +375,9 @@ bool overlap(const Rect& a, const Rect& b) {
 }
 
 TEST(MenuShape, EverythingFitsWithoutOverlapAtEverySize) {
-    const Size sizes[] = {{320, 480},   {480, 900},   {720, 1280},  {1080, 2400},
-                          {1440, 3200}, {1536, 2048}, {2400, 1080}, {1000, 600},
-                          {3200, 1440}, {1280, 800},  {800, 1280}};
+    const Size sizes[] = {{320, 480},   {480, 900},   {720, 1280}, {1080, 2400}, {1440, 3200},
+                          {1536, 2048}, {2400, 1080}, {1000, 600}, {3200, 1440}, {1280, 800},
+                          {800, 1280},  {915, 412},   {1920, 1080}};
     // Each state of the screen, reached from the main panel.
     const std::vector<std::vector<const char*>> states = {
         {}, {"CreateWordle"}, {"JoinGame"}, {"OpenStats"}, {"OpenHelp"}};
@@ -421,9 +421,12 @@ TEST(MenuShape, EverythingFitsWithoutOverlapAtEverySize) {
                             EXPECT_FALSE(overlap(seen[i]->world, seen[j]->world))
                                 << seen[i]->name << " and " << seen[j]->name;
                         }
-                // A phone's column on wide screens; the panels over it, as on the daily
-                // screen, are sized by the whole screen.
-                EXPECT_LE(right - left, h * 2 / 3 + 1);
+                // A phone's column on wide screens, up to where the game area is 1.6 times as
+                // wide as tall: from there the header and the panels' keys stand side by side.
+                const float area = h - 60 * std::min(w, h) / 600;
+                if (w < 1.6f * area) {
+                    EXPECT_LE(right - left, h * 2 / 3 + 1);
+                }
             }
         }
     }

@@ -111,7 +111,7 @@ TEST(Sharing, ResultTexts) {
          "Tilvex 1 [1/6]\n\n" + G + G + G + G + G + "\nGuess today's word\n"},
         {"row 2, dark, Czech",
          {"NACRE", "CRANE"},
-         {"set-int dark 1", "set-text jazyk cz"},
+         {"set-int dark 1", "set-text jazyk cz", "set-int opravaUkryt 1"},
          "Kvelmo č.1. [2/6]\n\n" + Y + Y + Y + Y + G + "\n" + G + G + G + G + G +
              "\n#Kvelmo #den1\nKvelmo\n" + link},
         {"row 6, light",
@@ -217,23 +217,45 @@ TEST(Panels, WhatEachOperationShowsAndHides) {
               (Lines{"0", std::string(settings::privacyPolicyUrl)}));
 }
 
-TEST(Panels, LanguageButtonsIntroResetAndChallengeLeaveForTheMenu) {
-    for (auto [op, lang] :
-         std::vector<std::pair<std::string, std::string>>{{"SetCZ", "cz"}, {"SetEN", "en"}}) {
-        EXPECT_EQ(
-            run({}, {"call " + op, "wait 0.1", "store-text jazyk", "store-int vlastni", "screen"}),
-            (Lines{lang, "1", "0"}));
+// A language button and the introduction bring the daily screen back at once, in the chosen
+// language, with that language's button lit in the menu; the choice outlives the next launch.
+TEST(Panels, LanguageButtonsAndIntroReturnToTheDailyScreen) {
+    const std::string lit = "30,110,65,255", plain = "58,58,58,255";
+    struct Case {
+        const char* from;
+        const char* button;
+        Lines shown;
+    } cases[] = {
+        {"en", "Czech", {"1", "cz", "1", "0", "1", "Slovo č.", lit, plain, "cz"}},
+        {"cz", "English", {"1", "en", "1", "0", "0", "WORD ", plain, lit, "en"}},
+        {"cz", "Czech", {"1", "cz", "1", "0", "1", "Slovo č.", lit, plain, "cz"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " then " + c.button);
+        Lines out = run({"device-language de", std::string("set-text jazyk ") + c.from},
+                        {"call OpenMenu", std::string("press ") + c.button, "wait 0.1", "screen",
+                         "store-text jazyk", "store-int vlastni", "shown menuPanel",
+                         "shown keyboardCz", "text textDay", "color czechButton",
+                         "color englishButton", "load 3", "wait 0.5", "store-text jazyk"});
+        ASSERT_EQ(out.size(), c.shown.size());
+        out[5] = out[5].substr(0, c.shown[5].size());  // the label's start: the day's word
+        EXPECT_EQ(out, c.shown);
     }
-    EXPECT_EQ(run({}, {"call GdprOff", "wait 0.1", "store-int firstStart", "screen"}),
-              (Lines{"0", "0"}));
+    // The introduction again: the daily screen starts as at a first start.
+    EXPECT_EQ(
+        run({"set-int dark 0"}, {"call OpenMenu", "press Intro", "wait 0.1", "screen",
+                                 "shown helpPanel", "store-int firstStart", "store-int dark"}),
+        (Lines{"1", "1", "1", "1"}));
     EXPECT_EQ(run({}, {"call OpenMenu", "press ChallengeRow", "wait 0.1", "screen"}), (Lines{"0"}));
 }
 
 TEST(Panels, APanelOpenedOverARepairNoticeAloneTakesTheTaps) {
-    // A returning Czech player sees the notice; help opened over it dims it until help closes.
+    // A Czech player who had played a corrected day sees the notice; help opened over it dims
+    // it until help closes.
     Lines c = {"clock 2024-02-29 10:00:00",
                "set-int firstStart 1",
                "set-text jazyk cz",
+               "set-int wordd457 2",
                "load 1",
                "wait 1",
                "shown SypkaFix",
@@ -262,7 +284,7 @@ TEST(RatingPrompt, StarsAndConfirm) {
             q.push_back("call " + s);
         q.insert(q.end(), {"interactable rateBtn", "call RateApp", "shown StarPanel", "opened"});
         std::string opened =
-            std::string(c.opened) == "store" ? std::string(settings::storeListingUrl) : "none";
+            std::string(c.opened) == "store" ? std::string(settings::ratingPageUrl) : "none";
         EXPECT_EQ(run({}, q), (Lines{"0", "1", "0", opened})) << c.stars.back();
     }
     // Two stars: the covers of stars 3 to 5 still draw.

@@ -68,15 +68,16 @@ TEST(Marks, DailyRuleScoresOnlyFiveLettersAgainstFive) {
         EXPECT_FALSE(scoring::daily(answer, guess)) << answer << " / " << guess;
 }
 
-TEST(Marks, ChallengeRuleMarksEveryHeldCopy) {
+TEST(Marks, ChallengeRuleCountsCopiesAsTheDailyRuleDoes) {
     struct Case {
         const char *answer, *guess, *marks;
     } cases[] = {
         {"ABBCD", "BBXXX", "PCAAA"},
-        // The second A is present although the answer's only A is already placed.
-        {"ABCDE", "AAXXX", "CPAAA"},
-        {"XAXXX", "AAYYY", "PCAAA"},
-        {"ŠKOLA", "KOŠKA", "PPPPC"},
+        // The answer's only A is placed: the second A is no hint.
+        {"ABCDE", "AAXXX", "CAAAA"},
+        {"XAXXX", "AAYYY", "ACAAA"},
+        {"ABCAD", "AAAXX", "CPAAA"},
+        {"ŠKOLA", "KOŠKA", "PPPAC"},
         // A short or long text marks what the guess has, up to five letters, and never reads
         // past the answer.
         {"ABC", "CBAXY", "PCPAA"},
@@ -123,6 +124,39 @@ TEST(Palette, PaintShowsItsMarkOnlyWhileTheLookPaintsItSo) {
     EXPECT_FALSE(palette::of(Mark::Absent, {Theme::Challenge, Scheme::Normal})
                      .sameBytes(palette::of(Mark::Absent, dark)));
     EXPECT_FALSE(palette::lost(Theme::Challenge).sameBytes(palette::lost(Theme::Dark)));
+}
+
+// Every look's tiles and keys, the challenge's too: a letter reads at 3:1 on its mark, white
+// stays white wherever it reads, and a ruled-out key's letter is dimmed but still there.
+TEST(Palette, LettersReadOnEveryMarkOfEveryLook) {
+    using palette::Scheme, palette::Theme;
+    const Color white = palette::tileLetter();
+    for (Theme t : {Theme::Unthemed, Theme::Dark, Theme::Light, Theme::Challenge})
+        for (Scheme s : {Scheme::Normal, Scheme::ColourBlind})
+            for (Mark m : {Mark::Correct, Mark::Present, Mark::Absent}) {
+                const Color face = palette::of(m, {t, s});
+                const int look = static_cast<int>(t) * 10 + static_cast<int>(s);
+                for (const Color& letter : {white, palette::keyLetter(t)}) {
+                    const Color drawn = palette::letterOn(face, letter);
+                    EXPECT_GE(palette::contrast(face, drawn), 3.0) << look << " " << face.str();
+                    if (palette::contrast(face, letter) >= 3) {
+                        EXPECT_TRUE(drawn.sameBytes(letter));
+                    }
+                }
+                if (m != Mark::Absent) continue;
+                const Color key = palette::keyLetter(t);
+                const Color out = palette::ruledOut(face, key);
+                EXPECT_LT(palette::contrast(face, out), palette::contrast(face, key) / 2) << look;
+                EXPECT_GT(palette::contrast(face, out), 1.5) << look;
+            }
+    // The yellow and the colour-blind light blue and orange take the dark letter.
+    for (Scheme s : {Scheme::Normal, Scheme::ColourBlind})
+        for (Mark m : {Mark::Correct, Mark::Present})
+            if (palette::contrast(palette::of(m, {Theme::Dark, s}), white) < 3) {
+                EXPECT_LT(palette::letterOn(palette::of(m, {Theme::Dark, s}), white).r, 0.2f);
+            }
+    EXPECT_DOUBLE_EQ(
+        palette::contrast(Color::bytes(0, 0, 0, 255), Color::bytes(255, 255, 255, 255)), 21.0);
 }
 
 TEST(KeyMarks, PrecedenceOnMarksAcrossALookChange) {

@@ -1,6 +1,8 @@
 // Scoring a row: tiles and keys, repeated letters, the reveal's timing, palettes.
 #include <gtest/gtest.h>
 
+#include "Scripts/Player.h"
+#include "platform/paint/Painter.h"
 #include "tests/Drive.h"
 #include "tests/Fixture.h"
 
@@ -16,7 +18,7 @@ const char* const BLUE = "146,189,250,255";
 std::string words() {
     return wordListDir("scoring", {"ABCDE", "ABCDE"},
                        {"ABBCD", "BBXXX", "AAXXX", "ABACD", "AXXAX", "ABCAD", "AAAXX", "XAXXX",
-                        "AAYYY", "EDCBA", "AXXXX", "XXAXX", "XXXXX"});
+                        "AAYYY", "EDCBA", "AXXXX", "XXAXX", "XXXXX", "EXXXA"});
 }
 
 std::vector<std::string> play(const std::string& answer, const std::vector<std::string>& rows,
@@ -77,8 +79,22 @@ TEST(Scoring, RevealRunsLetterByLetterAndFinishesAtOneSecond) {
                    "wait 0.6", "color panel1[4]", "text word1[4]", "color word1[4]"},
                   "", words())
             .out;
+    // White would not read on the yellow tile: its letter is dark.
     EXPECT_EQ(out, (std::vector<std::string>{Y, "40,40,40,255", "1", Y, "40,40,40,255", Y, "A",
-                                             "255,255,255,245"}));
+                                             "24,24,24,255"}));
+}
+
+// A key takes its mark as its tile's new colour shows, half-way through the tile's flip, not
+// as the tile starts to turn; a restored day's keys show at once.
+TEST(Scoring, AKeyChangesWhenItsTileShowsItsNewColour) {
+    const char* const plain = "30,30,30,255";
+    auto out = play("ABCDE", {},
+                    {"type EXXXA", "press Enter", "color keyboard[E]", "wait 0.1",
+                     "color keyboard[E]", "color keyboard[X]", "wait 0.05", "color keyboard[E]",
+                     "color keyboard[X]", "wait 0.2", "color keyboard[X]", "wait 0.8",
+                     "color keyboard[A]", "load 1", "color keyboard[E]", "color keyboard[A]"});
+    EXPECT_EQ(out, (std::vector<std::string>{plain, plain, plain, Y, plain, D, Y, Y, Y}));
+    EXPECT_DOUBLE_EQ(Player::kKeyFollows, animationLength("flip") / 2);
 }
 
 TEST(Scoring, OverlappingRevealsKeepTheirOwnRows) {

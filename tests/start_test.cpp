@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Settings.h"
 #include "app/Rig.h"
 #include "tests/Drive.h"
 #include "tests/OnScreen.h"
@@ -77,25 +78,25 @@ TEST(StartScreen, PicksTheLanguageFromTheDeviceAndOldPlayers) {
     }
 }
 
-TEST(StartScreen, SlovakStoreIsResetOnceAfterTheDailyGameRan) {
-    Lines out =
-        drive({"device-language sk", "set-int firstStart 1", "set-float playedGames 5",
-               "set-int score2 4", "set-text jazyk en", "set-int openApp 7", "load 3",
-               // Everything went: statistics, flags and the language; then the steps ran afresh.
-               "store-int firstStart", "store-float playedGames", "store-int score2",
-               "store-int openApp", "store-int slovakfix", "store-int OldYes", "store-text jazyk",
-               // The daily game starts again and is played; the next launches keep it all.
-               "set-int firstStart 1", "set-float playedGames 3", "load 3", "load 3",
-               "store-int firstStart", "store-float playedGames", "store-int openApp"});
-    EXPECT_EQ(out, (Lines{"absent", "absent", "absent", "1", "1", "absent", "cz", "1", "3", "3"}));
-
-    // A Slovak device that had not started the daily game, or another language: no reset.
-    for (const char* lang : {"sk", "cs"}) {
-        SCOPED_TRACE(lang);
-        Lines kept = drive({"device-language " + std::string(lang),
-                            std::string("set-int firstStart ") + (lang[0] == 's' ? "0" : "1"),
-                            "set-int score2 4", "load 3", "store-int score2"});
-        EXPECT_EQ(kept, (Lines{"4"}));
+// The old one-time Slovak reset keeps its flag and deletes nothing, whoever starts.
+TEST(StartScreen, SlovakDeviceKeepsTheWholeHistory) {
+    const Lines history = {
+        "set-float playedGames 5", "set-float winGames 4", "set-int score2 4", "set-int maxScore 3",
+        "set-text word1739 KÁMEN", "set-int wordd739 1",   "set-int openApp 7"};
+    const Lines kept = {"store-float playedGames", "store-float winGames", "store-int score2",
+                        "store-int maxScore",      "store-text word1739",  "store-int wordd739",
+                        "store-int openApp",       "store-int slovakfix"};
+    for (const char* lang : {"sk", "sk_SK", "cs", "en"}) {
+        for (const char* firstStart : {"0", "1"}) {
+            SCOPED_TRACE(std::string(lang) + " firstStart " + firstStart);
+            Lines c = {"device-language " + std::string(lang),
+                       std::string("set-int firstStart ") + firstStart};
+            c.insert(c.end(), history.begin(), history.end());
+            c.push_back("load 3");
+            c.insert(c.end(), kept.begin(), kept.end());
+            c.insert(c.end(), {"load 3", "store-float playedGames", "store-int openApp"});
+            EXPECT_EQ(drive(c), (Lines{"5", "4", "4", "3", "KÁMEN", "1", "8", "1", "5", "9"}));
+        }
     }
 }
 
@@ -184,7 +185,7 @@ TEST(StartScreen, AgreeHidesTheConsentPanelAndRunsTheWaitAgain) {
     EXPECT_EQ(r.app.currentScreen(), 1);
 
     EXPECT_EQ(drive({"load 3", "call PrivacyPolicy", "opened"}),
-              (Lines{"https://kvelmo.app/privacy"}));
+              (Lines{std::string(settings::privacyPolicyUrl)}));
 }
 
 // ---- the look at every screen shape ----

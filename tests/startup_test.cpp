@@ -233,7 +233,8 @@ TEST_P(StartWrites, FirstStartOpensHelpAndForcesDarkTheme) {
 }
 
 TEST_P(StartWrites, LaterStartKeepsThemeAndHelpClosed) {
-    auto out = start({"set-int firstStart 1", "set-int dark 0"},
+    // The notices of corrected days answered on an earlier start.
+    auto out = start({"set-int firstStart 1", "set-int dark 0", "set-int opravaUkryt 1"},
                      {"shown helpPanel", "shown GameOverPanelBack", "store-int dark", "press A",
                       "store-text word1"});
     ASSERT_EQ(out.size(), 4u);
@@ -304,13 +305,12 @@ struct Repair {
     const char* flag;
     int day;
     bool takesBackLoss;
-    const char* notice;  // shown only after a taken-back loss
 };
 
-const Repair kRepairs[] = {{"oprava", 152, false, nullptr},
-                           {"opravaVaska", 457, true, "VaskaFix"},
-                           {"opravaSypat", 703, true, nullptr},
-                           {"opravaUkryt", 821, true, nullptr}};
+const Repair kRepairs[] = {{"oprava", 152, false},
+                           {"opravaVaska", 457, true},
+                           {"opravaSypat", 703, true},
+                           {"opravaUkryt", 821, true}};
 
 std::vector<std::string> seedDay(int day, int result) {
     std::vector<std::string> s;
@@ -376,9 +376,8 @@ TEST(Repairs, EachClearsItsDayAndTakesBackOnlyItsLoss) {
             EXPECT_EQ(got.flags, kAllFlagsSet);
             const bool takenBack = r.takesBackLoss && result == 2;
             EXPECT_EQ(got.playedGames, takenBack ? "4" : "5");
-            const bool vaska = takenBack && r.notice && std::string(r.notice) == "VaskaFix";
-            EXPECT_EQ(got.vaska, vaska ? "1" : "0");
-            // The last repair tells a returning player about the repaired days whatever they hold.
+            // One notice tells of the corrected days; the second one never shows.
+            EXPECT_EQ(got.vaska, "0");
             EXPECT_EQ(got.sypka, "1");
         }
     }
@@ -393,7 +392,7 @@ TEST(Repairs, AllFourLossesAreTakenBackInOneStart) {
     auto got = startWithRepairs(seed, {152, 457, 703, 821});
     EXPECT_EQ(got.dayKeys, std::vector<std::string>(28, "absent"));
     EXPECT_EQ(got.playedGames, "2");
-    EXPECT_EQ(got.vaska, "1");
+    EXPECT_EQ(got.vaska, "0");
     EXPECT_EQ(got.sypka, "1");
 }
 
@@ -445,6 +444,43 @@ TEST(Repairs, NewCzechInstallRunsThemWithoutTheNotice) {
     EXPECT_EQ(got.playedGames, "5");
     EXPECT_EQ(got.vaska, "0");
     EXPECT_EQ(got.sypka, "0");
+}
+
+// The notice of corrected days: one, once, and only for a player whose store held a row or a
+// result of one of them.
+TEST(Repairs, TheNoticeComesOnceAndOnlyForAPlayedCorrectedDay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> seed;
+        const char* shown;
+    } cases[] = {
+        {"returning player who played none of them", {"set-int firstStart 1"}, "0"},
+        {"other days played",
+         {"set-int firstStart 1", "set-text word1458 KÁMEN", "set-int wordd458 1"},
+         "0"},
+        {"a row of a corrected day, no result",
+         {"set-int firstStart 1", "set-text word1703 KÁMEN"},
+         "1"},
+        {"a won corrected day", {"set-int firstStart 1", "set-int wordd152 1"}, "1"},
+        {"a row in the last of them", {"set-text word3821 KÁMEN"}, "1"},
+        {"one repair left to run",
+         {"set-int firstStart 1", "set-int oprava 1", "set-int opravaSypat 1",
+          "set-int opravaUkryt 1", "set-int wordd457 2"},
+         "1"},
+        {"already repaired",
+         {"set-int firstStart 1", "set-int oprava 1", "set-int opravaVaska 1",
+          "set-int opravaSypat 1", "set-int opravaUkryt 1", "set-int wordd457 2"},
+         "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> cmds{"clock 2024-02-29 10:00:00", "set-text jazyk cz"};
+        cmds.insert(cmds.end(), c.seed.begin(), c.seed.end());
+        cmds.insert(cmds.end(),
+                    {"load 1", "shown SypkaFix", "shown VaskaFix", "call SypkaClosePanel", "load 1",
+                     "shown SypkaFix", "shown VaskaFix"});
+        EXPECT_EQ(drive(cmds), (std::vector<std::string>{c.shown, "0", "0", "0"}));
+    }
 }
 
 }  // namespace

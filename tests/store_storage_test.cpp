@@ -182,6 +182,8 @@ int faultCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 }
 
 const char* faultVfs() {
+    // SQLite keeps the pointer it is given: the registered VFS is the static itself, never a
+    // copy that dies with the lambda.
     static sqlite3_vfs vfs = [] {
         sqlite3_vfs v{};
         v.iVersion = 2;
@@ -199,7 +201,6 @@ const char* faultVfs() {
         v.xCurrentTimeInt64 = faultCurrentTimeInt64;
         return v;
     }();
-    // SQLite keeps the pointer: the static's, not the address of a copy gone out of scope.
     static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
     (void)registered;
     return "kvelmo-faults";

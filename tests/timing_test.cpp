@@ -1,7 +1,7 @@
 // Timed calls by name and routines that wait, on virtual time.
 #include <gtest/gtest.h>
 
-#include "platform/Timing.h"
+#include "ui/Timing.h"
 
 namespace kv {
 namespace {
@@ -55,6 +55,32 @@ TEST(Timing, RoutinesRunToTheirFirstWaitThenResumeOnTime) {
     c.frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"start@0", "waited@12", "end-of-frame@12"}));
     EXPECT_LT(c.s.nextDue(), 0);  // finished routines are gone
+}
+
+Routine ticks(std::vector<std::string>& log, std::string name, Scheduler& s, const void* stops) {
+    for (int i = 0;; ++i) {
+        log.push_back(name + std::to_string(i));
+        if (stops) s.stop(stops);  // its own owner's, itself among them
+        co_await WaitSeconds{1.0 / 60};
+    }
+}
+
+TEST(Timing, StoppingAnOwnerEndsItsRoutinesAtTheirWaitAndNoOthers) {
+    Clocked c;
+    std::vector<std::string> log;
+    const int day = 0, panel = 0, self = 0;
+    c.s.start(ticks(log, "day", c.s, nullptr), &day);
+    c.s.start(ticks(log, "panel", c.s, nullptr), &panel);
+    c.s.start(ticks(log, "self", c.s, &self), &self);
+    c.frames(1);
+    EXPECT_TRUE(c.s.running(&day));
+    EXPECT_FALSE(c.s.running(&self));
+    c.s.stop(&day);
+    EXPECT_FALSE(c.s.running(&day));
+    c.frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"day0", "panel0", "self0", "day1", "panel1", "panel2",
+                                             "panel3"}));
+    EXPECT_TRUE(c.s.running(&panel));
 }
 
 }  // namespace

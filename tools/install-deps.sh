@@ -14,12 +14,13 @@ packages=(
     # Glyphs drawn by our own painter on every backend (stb_truetype, header-only).
     libstb-dev
     # The web build and its browser tests: Emscripten, fonts cut down to the glyphs the game
-    # uses, Chromium driven by npm's playwright-core.
-    emscripten fonttools nodejs chromium
+    # uses, Chromium driven by npm's playwright-core, Firefox ESR by npm's puppeteer-core, and
+    # WebKitGTK's MiniBrowser by its WebDriver (on Xvfb, below).
+    emscripten fonttools nodejs chromium firefox-esr webkit2gtk-driver
     # The sanitizer build and the fuzzers: clang, its runtime libraries (libFuzzer among them).
     clang libclang-rt-14-dev
-    # Only for bench/idle_cpu.sh and trying the window without a display; xprop checks the
-    # window's class and icon, xdotool plays the benchmark's tour.
+    # For bench/idle_cpu.sh, WebKit's browser tests and trying the window without a display;
+    # xprop checks the window's class and icon, xdotool plays the benchmark's tour.
     xvfb xauth x11-utils xdotool
     # The reminder shows itself through notify-send; the launcher's entry, the AppStream file
     # and the Debian package are checked with their own tools.

@@ -29,11 +29,15 @@ play 0 docs/stats-light.png "${stats[@]}"
 play 1 docs/help.png "call OpenHelp" "wait 0.5"
 play 0 docs/menu-light.png "call OpenMenu" "wait 0.5"
 size="1600 900" play 1 docs/landscape.png "${mid[@]}"
-# The calendar in March with a few days won, lost and in progress.
+# A phone held sideways (915 x 412 CSS pixels, drawn at twice that): board left, keys right.
+size="1830 824" play 0 docs/landscape-phone.png "${mid[@]}"
+# The calendar in March, opened at its last weeks, with a few days won, lost and in progress.
 results=()
-for d in 1 2 3 5 6 9 10 11 12 15; do results+=("set-text en_word1$d CRANE" "set-int en_wordd$d 1"); done
-for d in 4 13; do results+=("set-text en_word1$d CRANE" "set-int en_wordd$d 2"); done
-for d in 7 16; do results+=("set-text en_word1$d CRANE"); done
+for d in 38 39 40 42 43 46 47 48 49 52 53 56 57 58; do
+    results+=("set-text en_word1$d CRANE" "set-int en_wordd$d 1")
+done
+for d in 41 50 59; do results+=("set-text en_word1$d CRANE" "set-int en_wordd$d 2"); done
+for d in 44 54 60; do results+=("set-text en_word1$d CRANE"); done
 day=(clock 2022-03-02 10:00:00)
 play 1 docs/calendar.png "${results[@]}" "call OpenCalendar" "wait 4"
 play 0 docs/calendar-light.png "${results[@]}" "set-int b 1" "call OpenCalendar" "wait 4"

@@ -5,6 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 port=${1:-8000}
+# A port another program holds would only fail after the address was printed.
+if ! python3 -c 'import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("0.0.0.0", int(sys.argv[1])))' "$port" 2>/dev/null; then
+    echo "Port $port is in use (or not a port): stop what holds it, or name another one:" >&2
+    echo "  tools/web-serve.sh 8080" >&2
+    exit 1
+fi
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc 2>/dev/null || echo 2)"
 echo

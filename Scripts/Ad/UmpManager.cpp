@@ -82,6 +82,8 @@ void UmpManager::CheckConsentStatus() {
         ctx_.scheduler.invoke("CheckConsentStatus", kWatchPeriod);
         return;
     }
+    // A player who declined sees no banner; agreeing later in the menu checks again.
+    if (status == ConsentStatus::Declined) return;
     if (banner) banner->setActive(true);
 }
 

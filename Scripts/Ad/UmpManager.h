@@ -3,7 +3,7 @@
 // shows its form while consent is required, and watches the status once a second.
 #include <memory>
 
-#include "platform/Platform.h"
+#include "ui/Context.h"
 
 namespace kv {
 

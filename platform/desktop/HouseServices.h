@@ -24,11 +24,22 @@ class StoredConsent : public ConsentService {
         std::function<void(std::shared_ptr<ConsentForm>, const ServiceError&)> done) override {
         done(std::make_shared<Form>(*this), {});
     }
-    // Required until the form has been answered either way.
+    // Required until the form has been answered; any other stored value asks again.
     ConsentStatus status() const override {
-        int v = store_.getInt(keys::adsConsent, 0);
-        return v == 1 || v == 2 ? ConsentStatus::Obtained : ConsentStatus::Required;
+        switch (store_.getInt(keys::adsConsent, 0)) {
+            case 1:
+                return ConsentStatus::Obtained;
+            case 2:
+                return ConsentStatus::Declined;
+            default:
+                return ConsentStatus::Required;
+        }
     }
+    bool declined() const { return status() == ConsentStatus::Declined; }
+    bool privacyOptionsRequired() const override {
+        return status() == ConsentStatus::Obtained || declined();
+    }
+    void showPrivacyOptionsForm(ServiceDone done) override { dismissed_ = std::move(done); }
 
     // The window draws the form while this holds, and reports the player's answer.
     bool formShown() const { return static_cast<bool>(dismissed_); }

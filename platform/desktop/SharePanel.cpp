@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Layout.h"
+#include "ui/Layout.h"
 
 namespace kv {
 

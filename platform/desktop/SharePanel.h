@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Screen.h"
 #include "platform/Share.h"
+#include "ui/Screen.h"
 
 namespace kv {
 

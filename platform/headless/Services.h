@@ -59,12 +59,17 @@ class FakeConsent : public ConsentService {
     }
     ConsentStatus status() const override { return status_; }
 
+    bool privacyOptionsRequired() const override {
+        return status_ == ConsentStatus::Obtained || status_ == ConsentStatus::Declined;
+    }
+    void showPrivacyOptionsForm(ServiceDone done) override { dismissed_ = std::move(done); }
+
     void setStatus(ConsentStatus s) { status_ = s; }
     bool formShown() const { return static_cast<bool>(dismissed_); }
-    // The user answers the form on show: consent is obtained and the form goes.
-    bool answer() {
+    // The user answers the form on show: consent is obtained (or declined) and the form goes.
+    bool answer(bool agree) {
         if (!dismissed_) return false;
-        status_ = ConsentStatus::Obtained;
+        status_ = agree ? ConsentStatus::Obtained : ConsentStatus::Declined;
         std::exchange(dismissed_, {})({});
         return true;
     }

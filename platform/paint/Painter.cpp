@@ -565,11 +565,14 @@ std::vector<std::u32string> wrap(const paint::Font& f, int px, const std::u32str
             } else {
                 if (!line.empty()) lines.push_back(std::move(line));
                 line.clear();
-                // The word alone, cut into pieces that fit.
+                // The word alone, cut into pieces that fit: after a full stop or a hyphen
+                // where one fits ("29.12." over "2024"), else where it must.
                 while (word.size() > 1 && widthOf(f, px, word) > width) {
                     std::size_t n = 1;
                     while (n + 1 < word.size() && widthOf(f, px, word.substr(0, n + 1)) <= width)
                         ++n;
+                    const std::size_t mark = word.substr(0, n).find_last_of(U".-");
+                    if (mark != std::u32string::npos && mark > 0) n = mark + 1;
                     lines.push_back(word.substr(0, n));
                     word.erase(0, n);
                 }
@@ -1034,6 +1037,52 @@ void addRect(std::vector<IRect>& list, IRect r, const IRect& whole) {
     }
 }
 
+// Marks the steps of `a` and of `b` left out of a longest run the two share in order
+// (Myers' difference): the steps between them keep their order, so only the marked ones can
+// change a pixel. A letter typed adds one step in the middle of the frame's: without this,
+// every step after it up to the next change would count as changed. False when the two differ
+// in more than `most` steps, where looking further costs more than drawing.
+bool unshared(const Op* a, int n, const Op* b, int m, int most, std::vector<char>& goneA,
+              std::vector<char>& newB) {
+    const int limit = std::min(n + m, most), off = limit + 1;
+    std::vector<int> v(static_cast<std::size_t>(2 * limit + 3), 0);
+    std::vector<std::vector<int>> trace;
+    // Steps alike along many diagonals (a page of calendar cells) cost a comparison each:
+    // past a few passes over both lists, drawing is the cheaper answer.
+    long budget = 8L * (n + m) + 4096;
+    for (int d = 0; d <= limit; ++d) {
+        trace.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            const bool down = k == -d || (k != d && v[off + k - 1] < v[off + k + 1]);
+            int x = down ? v[off + k + 1] : v[off + k - 1] + 1, y = x - k;
+            while (x < n && y < m && a[x] == b[y])
+                ++x, ++y, --budget;
+            if (--budget < 0) return false;
+            v[off + k] = x;
+            if (x < n || y < m) continue;
+            goneA.assign(static_cast<std::size_t>(n), 0);
+            newB.assign(static_cast<std::size_t>(m), 0);
+            for (int e = d; e > 0; --e) {
+                const std::vector<int>& before = trace[static_cast<std::size_t>(e)];
+                const int ke = x - y;
+                const bool fromAbove =
+                    ke == -e || (ke != e && before[off + ke - 1] < before[off + ke + 1]);
+                const int pk = fromAbove ? ke + 1 : ke - 1, px = before[off + pk], py = px - pk;
+                while (x > px && y > py)
+                    --x, --y;
+                if (fromAbove)
+                    newB[static_cast<std::size_t>(py)] = 1;
+                else
+                    goneA[static_cast<std::size_t>(px)] = 1;
+                x = px;
+                y = py;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void Painter::flush() const {
@@ -1055,7 +1104,15 @@ void Painter::flush() const {
         while (tail < least - head && shown_[n - 1 - tail] == ops_[m - 1 - tail])
             ++tail;
         if (head == n) from = head;
-        if (n == m) {
+        constexpr int kMostChanged = 96;
+        std::vector<char> gone, added;
+        if (unshared(shown_.data() + head, static_cast<int>(n - tail - head), ops_.data() + head,
+                     static_cast<int>(m - tail - head), kMostChanged, gone, added)) {
+            for (std::size_t i = 0; i < gone.size(); ++i)
+                if (gone[i]) addRect(rects, shown_[head + i].bounds, whole);
+            for (std::size_t i = 0; i < added.size(); ++i)
+                if (added[i]) addRect(rects, ops_[head + i].bounds, whole);
+        } else if (n == m) {
             for (std::size_t i = head; i < n - tail; ++i)
                 if (!(shown_[i] == ops_[i])) {
                     addRect(rects, shown_[i].bounds, whole);

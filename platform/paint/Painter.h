@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Screen.h"
 #include "platform/paint/Font.h"
 #include "platform/paint/Image.h"
+#include "ui/Screen.h"
 
 namespace kv {
 

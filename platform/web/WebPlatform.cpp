@@ -1,7 +1,5 @@
 #include "platform/web/WebPlatform.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,6 +15,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/web/Js.h"
+#include "ui/Screen.h"
 
 namespace kv {
 
@@ -618,31 +617,19 @@ void WebNotifications::schedule(const LocalNotification&, std::string_view) {
 // ---- Files of the site
 
 bool SiteFiles::put(const std::string& path, const unsigned char* data, std::size_t size) {
-    // Folders first: the in-memory file system starts empty.
-    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-        ::mkdir(path.substr(0, at).c_str(), 0755);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(data, 1, size, out) == size;
-    return std::fclose(out) == 0 && written;
+    sitefs::files()[sitefs::normal(path)].assign(reinterpret_cast<const char*>(data), size);
+    return true;
 }
 
 std::optional<std::string> SiteFiles::read(const std::string& path) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return std::nullopt;
-    std::string text;
-    char buf[1 << 14];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
-        text.append(buf, n);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) return std::nullopt;
-    return text;
+    const auto& all = sitefs::files();
+    auto it = all.find(sitefs::normal(path));
+    if (it == all.end()) return std::nullopt;
+    return it->second;
 }
 
 bool SiteFiles::has(std::string_view name) const {
-    struct stat st {};
-    return ::stat((dir_ + "/" + std::string(name)).c_str(), &st) == 0;
+    return sitefs::files().count(sitefs::normal(dir_ + "/" + std::string(name))) > 0;
 }
 
 std::string SiteFiles::readText(std::string_view name) const {
@@ -650,6 +637,45 @@ std::string SiteFiles::readText(std::string_view name) const {
     auto text = read(path);
     if (!text) throw ResourceError("cannot read " + path.substr(1));
     return std::move(*text);
+}
+
+// ---- The banner's strip
+
+namespace {
+
+// The rooms above the banner (the game's column, the panels', the notice's) and whether the
+// store's notice card is up, wherever the layout nests them.
+void findRooms(Object& o, std::vector<Object*>& rooms, bool inNotice, bool& notice) {
+    if (o.name == "AboveBanner") rooms.push_back(&o);
+    if (o.name == "StoreNotice") inNotice = true;
+    if (inNotice && o.name == "Card" && o.activeInHierarchy()) notice = true;
+    for (const auto& child : o.children)
+        findRooms(*child, rooms, inNotice, notice);
+}
+
+}  // namespace
+
+bool fitBannerRoom(Screen& screen) {
+    if (!screen.root) return false;
+    std::vector<Object*> rooms;
+    float banner = 0;
+    bool notice = false;
+    for (const auto& child : screen.root->children) {
+        if (child->name == "Ads")
+            for (const auto& b : child->children)
+                if (b->name == "Banner") banner = b->size.y;
+        findRooms(*child, rooms, false, notice);
+    }
+    // Each room is the root less the banner's height at the bottom while the notice is there.
+    const float strip = notice ? banner : 0;
+    bool changed = false;
+    for (Object* room : rooms) {
+        if (room->size.y == -strip && room->position.y == strip / 2) continue;
+        room->size.y = -strip;
+        room->position.y = strip / 2;
+        changed = true;
+    }
+    return changed;
 }
 
 }  // namespace kv

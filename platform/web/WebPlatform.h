@@ -2,6 +2,8 @@
 // The web backend: the settings store in localStorage, the device as the browser describes it,
 // sharing through the Web Share API or the clipboard, and files of the site read ahead.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -179,7 +181,15 @@ class WebNotifications : public Notifications {
     bool said_ = false;
 };
 
-// Files of the site under one folder of the in-memory file system: the page fetches them and
+// The site's files the page put, by their path ("/layouts/daily.json"), which the C library's
+// open, stat and read find (SiteFs.cpp).
+namespace sitefs {
+std::map<std::string, std::string, std::less<>>& files();
+// "/a//b/./c" as "/a/b/c".
+std::string normal(std::string_view path);
+}  // namespace sitefs
+
+// Files of the site under one folder of those the page put (sitefs): the page fetches them and
 // puts them there. The game reads none before it is there (a screen waits for its files), so
 // reading one that is missing is an error.
 class SiteFiles : public Resources {
@@ -189,11 +199,18 @@ class SiteFiles : public Resources {
     bool has(std::string_view name) const;
     // The page put a file there.
     static bool put(const std::string& path, const unsigned char* data, std::size_t size);
-    // A file of the in-memory file system whole; nullopt when it cannot be read.
+    // A file the page put, whole; nullopt when there is none.
     static std::optional<std::string> read(const std::string& path);
 
   private:
     std::string dir_;
 };
+
+class Screen;
+
+// The strip the layouts keep along the bottom for a banner, which a page never shows, goes to
+// the game's column; while the store's notice is shown there the column gives it back, so the
+// notice covers no key. True when the column's room changed (the screen must be laid out).
+bool fitBannerRoom(Screen& screen);
 
 }  // namespace kv

@@ -26,6 +26,20 @@ mergeInto(LibraryManager.library, {
       : !/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/.test(s);
   },
 
+  // The C library's reads of the site's files, which live in the module's memory (SiteFs.cpp):
+  // the module is linked without a file system.
+  fd_read__sig: 'iiiii',
+  fd_read: function (fd, iov, iovcnt, pnum) {
+    return _kv_fd_read(fd, iov, iovcnt, pnum);
+  },
+  fd_close__sig: 'ii',
+  fd_close: function (fd) {
+    return _kv_fd_close(fd);
+  },
+  fd_seek: function (fd, offsetLow, offsetHigh, whence, newOffset) {
+    return _kv_fd_seek(fd, offsetLow, offsetHigh, whence, newOffset);
+  },
+
   kv_storage_usable: function () {
     try {
       localStorage.getItem('kvelmo.version');

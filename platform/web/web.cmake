@@ -22,9 +22,9 @@ set(SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB ${CMAKE_SOURCE_DIR}/platform/web)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS Scripts/*.cpp Scripts/Ad/*.cpp state/*.cpp)
-file(GLOB CORE_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp)
+file(GLOB CORE_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp ui/*.cpp)
 file(GLOB PAINT_SOURCES CONFIGURE_DEPENDS platform/paint/*.cpp)
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp app/web/*.cpp)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 
 # Exceptions are part of the game's error handling (a broken layout is reported, not fatal):
 # WebAssembly's own exception handling, which every browser of the last years runs.
@@ -35,7 +35,7 @@ add_compile_options(-Os -flto)
 
 add_executable(kvelmo
   ${GAME_SOURCES} ${CORE_SOURCES} ${PAINT_SOURCES} ${WEB_SOURCES}
-  app/App.cpp app/Registry.cpp app/Console.cpp app/Gesture.cpp
+  app/App.cpp app/Registry.cpp app/Console.cpp app/Gesture.cpp app/FrontEnd.cpp
   platform/headless/MemoryStore.cpp)
 target_include_directories(kvelmo PRIVATE ${CMAKE_SOURCE_DIR})
 set_source_files_properties(${PAINT_SOURCES} ${CORE_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
@@ -48,7 +48,9 @@ set(KV_LINK
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall
-  -sEXIT_RUNTIME=0)
+  -sEXIT_RUNTIME=0
+  # No file system in the loader: the site's files are in memory (SiteFs.cpp).
+  -sFILESYSTEM=0)
 target_link_options(kvelmo PRIVATE ${KV_LINK})
 # The module is linked beside the site: the site has it under a name with its hash.
 set(KV_MODULE ${CMAKE_BINARY_DIR}/module)
@@ -61,6 +63,13 @@ file(GLOB KV_SHOTS CONFIGURE_DEPENDS RELATIVE ${WEB}/site ${WEB}/site/screenshot
 foreach(f manifest.webmanifest ${KV_SHOTS})
   add_custom_command(OUTPUT ${SITE}/${f} COMMAND ${CMAKE_COMMAND} -E copy ${WEB}/site/${f} ${SITE}/${f}
                      DEPENDS ${WEB}/site/${f})
+  list(APPEND KV_SITE_FILES ${SITE}/${f})
+endforeach()
+# The pages the game opens (privacy, rating, suggestions), as the desktop ships them.
+file(GLOB KV_PAGES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/pages/*.html)
+foreach(f ${KV_PAGES})
+  add_custom_command(OUTPUT ${SITE}/${f} COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/${f} ${SITE}/${f}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/data/${f})
   list(APPEND KV_SITE_FILES ${SITE}/${f})
 endforeach()
 file(GLOB KV_LISTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.txt)

@@ -5,9 +5,10 @@
 // domains). For each: the first visit of each language (what came on the wire before the
 // first frame and before the day could be played, file by file, and the times to both) and a
 // repeat visit (the service worker's copy); the game's start-up and a key press with an empty
-// store and with five years of history in both languages; then the frame time of a row reveal
-// and what an idle page costs with the countdown running (main-thread time, CDP Performance).
-// KVELMO_BENCH=keys measures the store cases alone; KVELMO_RUNS=N visits per figure.
+// store and with five years of history in both languages, a letter typed (its turn and the
+// pixels it puts on the canvas) and Enter with the row's reveal after it; then what an idle
+// page costs with the countdown running (main-thread time, CDP Performance).
+// KVELMO_BENCH=keys measures the store and key cases alone; KVELMO_RUNS=N visits per figure.
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -203,7 +204,10 @@ async function stores(browser, profile) {
     `that history: ${(big.key / empty.key).toFixed(2)}x (goal: within 1.3x)`);
 }
 
-async function reveal(browser) {
+// A word typed and Enter, as the page runs them: each letter's next turn of the loop (its time
+// and the device pixels it put on the canvas), Enter's first turn, and the frames of the
+// row's reveal after it.
+async function reveal(browser, profile) {
   const { context, page } = await phone(browser, { fixedTime: null });
   await start(page);
   await q(page, 'call CloseHelp');
@@ -211,25 +215,45 @@ async function reveal(browser) {
   // Letters of a US keyboard: the others would come as text, not as keys.
   const word = (await list(page, 'cs_all.txt')).find((w) => w !== answer && /^[A-Z]+$/.test(w));
   await page.evaluate(() => {
-    const tick = Module._kv_tick;
-    window.kvTimes = null;
+    const tick = Module._kv_tick, present = Module.kvPresent;
+    window.kvTurns = null;
+    Module.kvPresent = (pixels, width, height, x, y, w, h) => {
+      if (window.kvTurns && window.kvTurns.length) window.kvTurns[window.kvTurns.length - 1].area += w * h;
+      return present(pixels, width, height, x, y, w, h);
+    };
     Module._kv_tick = (dt) => {
+      const turn = { area: 0 };
+      if (window.kvTurns) window.kvTurns.push(turn);
       const t0 = performance.now();
       const r = tick(dt);
-      if (window.kvTimes) window.kvTimes.push(performance.now() - t0);
+      turn.ms = performance.now() - t0;
       return r;
     };
   });
-  await page.keyboard.type(word);
   await sleep(500);
-  await page.evaluate(() => { window.kvTimes = []; });
+  const cdp = await throttle(page, { ...profile, network: null });
+  const pixels = await page.evaluate(() => { const c = document.getElementById('game'); return c.width * c.height; });
+  const letters = [];
+  for (const c of word) {
+    await page.evaluate(() => { window.kvTurns = []; });
+    await page.keyboard.press('Key' + c);
+    await sleep(400);
+    letters.push((await page.evaluate(() => window.kvTurns))[0]);
+  }
+  await page.evaluate(() => { window.kvTurns = []; });
   await page.keyboard.press('Enter');
   await sleep(2500);
-  const times = await page.evaluate(() => window.kvTimes);
+  const turns = await page.evaluate(() => window.kvTurns);
+  await cdp.detach();
   await context.close();
-  const moving = times.filter((t) => t > 0);
-  console.log(`row reveal at 412x915 CSS px x 2.625: ${moving.length} frames, median ` +
-    `${median(moving).toFixed(2)} ms, slowest ${Math.max(...moving).toFixed(2)} ms`);
+  const moving = turns.slice(1).filter((t) => t.area > 0).map((t) => t.ms);
+  const f = (x) => x.toFixed(2);
+  console.log(`  a letter typed: its turn median ${f(median(letters.map((t) => t.ms)))} ms, slowest ` +
+    `${f(Math.max(...letters.map((t) => t.ms)))} ms, ${(100 * median(letters.map((t) => t.area)) / pixels).toFixed(1)} % ` +
+    `of the canvas's ${(pixels / 1e6).toFixed(2)} M device pixels put on it`);
+  console.log(`  Enter's first turn ${f(turns[0].ms)} ms (${(100 * turns[0].area / pixels).toFixed(1)} % of the canvas); ` +
+    `the row's reveal: ${moving.length} frames, median ${f(median(moving))} ms, slowest ${f(Math.max(...moving))} ms ` +
+    '(goal: Enter no more than a reveal frame)');
 }
 
 // The countdown in the day label changes once a second; nothing else should run. The page's
@@ -272,12 +296,10 @@ try {
   for (const profile of PROFILES) {
     console.log(`${profile.name}:`);
     await stores(browser, profile);
+    await reveal(browser, profile);
     if (process.env.KVELMO_BENCH !== 'keys') await loads(browser, profile);
   }
-  if (process.env.KVELMO_BENCH !== 'keys') {
-    await reveal(browser);
-    await idle(browser);
-  }
+  if (process.env.KVELMO_BENCH !== 'keys') await idle(browser);
 } finally {
   await browser.close();
 }

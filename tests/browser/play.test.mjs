@@ -249,30 +249,35 @@ test('an idle page draws only the countdown, once a second', async () => {
   await context.close();
 });
 
-test('a notice that fades out leaves no trace on the board', async () => {
+test('a notice that fades out leaves no trace over the day label', async () => {
   const { context, page, errors } = await phone(browser);
   await start(page);
   await q(page, 'call CloseHelp');
-  const box = await page.locator('#game').boundingBox();
   const [x, y, w, h] = (await q(page, 'rect neni')).split(',').map(Number);
-  // The canvas's pixels under the notice, as bytes.
-  const area = () => page.evaluate(([ax, ay, aw, ah]) => {
+  // The light pixels of the canvas under the notice: the label's white letters on the dark
+  // theme's background, and the whole white card while the notice is up. The countdown
+  // changes its digits each second, so the count, not each pixel, is compared.
+  const light = () => page.evaluate(([ax, ay, aw, ah]) => {
     const c = document.getElementById('game');
     const s = c.width / c.getBoundingClientRect().width;
-    return Array.from(c.getContext('2d').getImageData(Math.round(ax * s), Math.round(ay * s),
-      Math.round(aw * s), Math.round(ah * s)).data);
+    const d = c.getContext('2d').getImageData(Math.round(ax * s), Math.round(ay * s),
+      Math.round(aw * s), Math.round(ah * s)).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 600) ++n;
+    return { n, all: d.length / 4 };
   }, [x, y, w, h]);
   for (const c of 'QQQQQ') await tap(page, `keyboard[${c}]`);
   await new Promise((r) => setTimeout(r, 1000));
-  const typed = await area();
+  const typed = await light();
   await tap(page, 'keyboard[Enter]');
-  await until('the notice', async () => (await q(page, 'shown neni')) === '1');
-  // Shown, faded and gone: the row as it was typed is all that is left there.
+  await new Promise((r) => setTimeout(r, 300));
+  const shown = await light();
+  assert.ok(shown.n > shown.all / 2, `the notice's card covers the label (${shown.n} of ${shown.all})`);
+  // Shown, faded and gone: the label as it was is all that is left there.
   await new Promise((r) => setTimeout(r, 4000));
-  const after = await area();
-  let differ = 0;
-  for (let i = 0; i < typed.length; ++i) if (Math.abs(typed[i] - after[i]) > 3) ++differ;
-  assert.equal(differ, 0, `${differ} bytes under the notice differ from before it showed (box ${box.x},${box.y})`);
+  const after = await light();
+  assert.ok(Math.abs(after.n - typed.n) <= typed.n / 4 + 20,
+    `${after.n} light pixels under the notice after it went, ${typed.n} before it showed`);
   assert.deepEqual(errors, []);
   await context.close();
 });

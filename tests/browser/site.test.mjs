@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import zlib from 'node:zlib';
 
-import { BASE, launch, phone, start, until } from './lib.mjs';
+import { BASE, launch, phone, q, rect, start, tab, tap, until } from './lib.mjs';
 
 const SITE = process.env.KVELMO_SITE || '../../build/web/site';
 let browser;
@@ -168,13 +168,26 @@ test('the manifest names the app and has launcher icons and screenshots in both 
   await context.close();
 });
 
-test('a shared link shows a title, a description and a picture, and the page has words before its first frame', async () => {
-  const page0 = (await get('')).body.toString('utf8');
-  const meta = (p) => (page0.match(new RegExp(`<meta (?:property|name)="${p}" content="([^"]*)"`)) || [])[1];
-  for (const p of ['og:title', 'og:description', 'og:image', 'description', 'twitter:card'])
-    assert.ok(meta(p), p);
-  assert.match(meta('og:description'), /slovo/);
-  assert.match(meta('og:description'), /word/);
+test('a shared link shows a title, a description and a picture in its language, and the page has words before its first frame', async () => {
+  const tags = async (name) => {
+    const html = (await get(name)).body.toString('utf8');
+    const meta = (p) => (html.match(new RegExp(`<meta (?:property|name)="${p}" content="([^"]*)"`)) || [])[1];
+    return { html, meta };
+  };
+  const cases = [
+    { name: '', lang: 'cs', words: /slovo/, title: 'Kvelmo', first: /KVELMO/ },
+    { name: 'en.html', lang: 'en', words: /word/, title: 'Tilvex', first: /TILVEX/ },
+  ];
+  for (const c of cases) {
+    const { html, meta } = await tags(c.name);
+    for (const p of ['og:title', 'og:description', 'og:image', 'description', 'twitter:card'])
+      assert.ok(meta(p), `${c.name || '/'}: ${p}`);
+    assert.match(meta('og:description'), c.words, c.name);
+    assert.equal(meta('og:title'), c.title);
+    assert.match(html, new RegExp(`<html lang="${c.lang}">`));
+    assert.match(html, new RegExp(`<h1 id="first">${c.first.source}`));
+  }
+  const { meta } = await tags('');
   const { context, page, errors } = await phone(browser, { serviceWorkers: 'block' });
   // Before the module runs: the start screen's words as text.
   await page.route(/kvelmo\.\w+\.js$/, async (r) => { await new Promise((x) => setTimeout(x, 300)); await r.continue(); });
@@ -186,6 +199,133 @@ test('a shared link shows a title, a description and a picture, and the page has
   // Then the canvas draws them, and the text goes.
   assert.equal(await page.locator('#first').isVisible(), false);
   assert.equal(await page.locator('#game').evaluate((c) => getComputedStyle(c).visibility), 'visible');
+  // The English page plays the same game: a challenge link in English opens its code.
+  await start(page, BASE + 'en.html');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The page's first paint, the browser's bar and the game agree on the player's colours: a
+// light player never sees the slate page or start screen, a dark one sees their own shade.
+test('the page takes the player\'s theme from its first paint, and its bar follows the game', async () => {
+  const cases = [
+    { name: 'light', store: { 'kvelmo:dark': 'i0', 'kvelmo:firstStart': 'i1' }, first: '#ffffff', game: '#ffffff' },
+    { name: 'dark, third shade', store: { 'kvelmo:dark': 'i1', 'kvelmo:d': 'i3', 'kvelmo:firstStart': 'i1' },
+      first: '#35544e', game: '#35544e' },
+    { name: 'light, in an older version\'s store', store: { kvelmo: JSON.stringify({ int: { dark: 0, firstStart: 1 }, float: {}, text: {} }) },
+      first: '#ffffff', game: '#ffffff' },
+    { name: 'new player', store: {}, first: '#323f4b', game: '#323f4b' },
+  ];
+  for (const c of cases) {
+    const { context, page, errors } = await phone(browser, { serviceWorkers: 'block' });
+    await context.addInitScript((entries) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, c.store);
+    // What the page shows while the module is on its way, and which screens the canvas showed.
+    await page.route(/kvelmo\.\w+\.js$/, async (r) => { await new Promise((x) => setTimeout(x, 300)); await r.continue(); });
+    await page.addInitScript(() => {
+      window.kvShown = [];
+      new MutationObserver(() => {
+        const g = document.getElementById('game');
+        if (g && getComputedStyle(g).visibility === 'visible' && !window.kvShown.length)
+          window.kvShown.push(window.Module._kv_screen());
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ['style'] });
+    });
+    await page.goto(BASE, { waitUntil: 'domcontentloaded' });
+    const hex = (rgb) => '#' + rgb.match(/\d+/g).slice(0, 3).map((v) => Number(v).toString(16).padStart(2, '0')).join('');
+    const before = await page.evaluate(() => ({
+      background: getComputedStyle(document.documentElement).backgroundColor,
+      bar: document.querySelector('meta[name=theme-color]').content,
+    }));
+    assert.equal(hex(before.background), c.first, `${c.name}: the first paint`);
+    assert.equal(before.bar, c.first, `${c.name}: the bar before the game`);
+    await page.waitForFunction(() => window.kvelmo && window.kvelmo.started);
+    await until('the daily screen', async () => (await q(page, 'screen')) === '1');
+    await q(page, 'call CloseHelp');
+    await until('the bar in the game\'s colour', () => page.evaluate((g) =>
+      document.querySelector('meta[name=theme-color]').content === g, c.game));
+    // The start screen is slate: only a player of that colour sees it.
+    assert.deepEqual(await page.evaluate(() => window.kvShown), [c.first === '#323f4b' ? 3 : 1], `${c.name}: the first screen shown`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
+// No banner is ever shown on the web: the game's column reaches the bottom of the page, and
+// gives the strip back while the store's notice is shown there.
+test('the game takes the banner\'s strip, and leaves it to the store\'s notice', async () => {
+  const { context, page, errors } = await phone(browser, { serviceWorkers: 'block' });
+  await start(page);
+  await q(page, 'call CloseHelp');
+  const under = async (p) => {
+    const r = await rect(p, 'keyboard[Enter]');
+    const box = await p.locator('#game').boundingBox();
+    return box.y + box.height - (r.y + r.h);
+  };
+  const free = await under(page);
+  assert.ok(free < 20, `${free} CSS px under the keys`);
+  // A second tab only looks: its notice lies under its keys, which move up for it.
+  const other = await tab(context, errors);
+  await start(other);
+  await until('the keys above the notice', async () => (await under(other)) > free + 30);
+  const notice = await rect(other, 'StoreNotice.button');
+  const enter = await rect(other, 'keyboard[Enter]');
+  assert.ok(notice.y >= enter.y + enter.h, 'the notice covers no key');
+  // Played here: the notice goes, and the strip with it.
+  await tap(other, 'StoreNotice.button');
+  await until('the strip back to the game', async () => Math.abs((await under(other)) - free) < 2);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// What a screen sets every frame is there in its first: the daily screen's label and countdown.
+test('the daily screen\'s first frame has its day label and countdown', async () => {
+  const { context, page, errors } = await phone(browser, { serviceWorkers: 'block' });
+  await page.addInitScript(() => {
+    window.kvFirstDaily = null;
+    let present = null;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      set(m) {
+        present = m.kvPresent;
+        m.kvPresent = (...a) => {
+          if (window.kvFirstDaily === null && m._kv_screen() === 1) window.kvFirstDaily = window.kvelmo.run('text textDay');
+          return present(...a);
+        };
+        Object.defineProperty(window, 'Module', { value: m, writable: true, configurable: true });
+      },
+    });
+  });
+  await start(page);
+  assert.match(await page.evaluate(() => window.kvFirstDaily), /^Slovo č\.\d+\\ndalší za: \d\d:\d\d:\d\d\n$/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The privacy page, the rating and a word's suggestion open pages of the site itself, in both
+// languages, whichever way the game opens them.
+test('the pages the game opens are served by the site', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  const cases = [
+    { name: 'privacy', calls: ['OpenPrivacy'], text: /Nic z toho, co hra ví, neopouští tvoje zařízení[\s\S]*Nothing the game knows leaves your device/ },
+    { name: 'rating', calls: ['OpenRate', 'Ohodnotit5', 'RateApp'], text: /Díky za hvězdy[\s\S]*Thank you for the stars/ },
+    { name: 'suggestion', calls: ['AddSlovo'], text: /Navrhnout slovo[\s\S]*Suggest a word/ },
+  ];
+  for (const c of cases) {
+    const opened = context.waitForEvent('page');
+    for (const call of c.calls) await q(page, 'call ' + call);
+    const other = await opened;
+    await other.waitForLoadState();
+    assert.ok(other.url().startsWith(new URL('pages/', BASE).href), `${c.name}: ${other.url()}`);
+    assert.equal((await get(new URL(other.url()).pathname.slice(1))).status, 200, c.name);
+    assert.match(await other.locator('body').innerText(), c.text, c.name);
+    await other.close();
+    await q(page, 'call CloseCalendar').catch(() => {});
+  }
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -116,7 +116,8 @@ test('without Web Locks the newest tab plays and the one before it stops writing
 test('a full storage at launch: the store is read, and saved once space is freed', async () => {
   const { context, page, errors } = await phone(browser);
   await seed(context, {
-    kvelmo: old({ int: { firstStart: 1, maxStreak: 4 }, float: { playedGames: 3 }, text: { jazyk: 'cz' } }),
+    // A Czech player who answered the notices of corrected days long ago.
+    kvelmo: old({ int: { firstStart: 1, maxStreak: 4, opravaUkryt: 1 }, float: { playedGames: 3 }, text: { jazyk: 'cz' } }),
   }, { fill: true });
   await start(page);
   assert.equal(await state(page), 'Retrying');

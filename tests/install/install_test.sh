@@ -21,6 +21,8 @@ for f in bin/kvelmo bin/kvelmo-window \
     share/kvelmo/data/icons/icon_cz.png share/kvelmo/data/icons/icon_en.png \
     share/kvelmo/layouts/daily.json share/kvelmo/layouts/start.json \
     share/kvelmo/layouts/share_sheet.json \
+    share/kvelmo/data/pages/privacy.html share/kvelmo/data/pages/rate.html \
+    share/kvelmo/data/pages/suggest.html \
     share/applications/app.kvelmo.Kvelmo.desktop share/metainfo/app.kvelmo.Kvelmo.metainfo.xml \
     share/icons/hicolor/48x48/apps/app.kvelmo.Kvelmo.png \
     share/icons/hicolor/256x256/apps/app.kvelmo.Kvelmo.png \

@@ -25,6 +25,8 @@ def board():
     rows = d.tile_rows(TILE, frame=False)
     width, board_h = d.BOARD_W, d.BOARD_H
     area = d.between(d.HEADER, d.KEYS_BASE + d.BOARD_GAP, 0, 1 - d.KEYS_SHARE, d.BOARD_SIDE)
+    area["wide"] = d.wide({"anchor": [0.5, 0, 0.5, 1], "pos": [d.BOARD_SIDE_X, (8 - 86) / 2],
+                           "size": [d.BOARD_SIDE_W, -(86 + 8)]})
     return d.obj("PlayArea", area, scaler={"reference": [width + 18, board_h + 18]},
                  children=[d.obj("Board", d.center(0, 0, width, board_h), children=rows)])
 
@@ -34,14 +36,17 @@ def keys():
 
 
 def top_bar():
-    return d.obj("TopBar", d.top(0, 6, 560, 60), children=[
-        d.obj("BarLine", d.bottom(0, -2, 560, 2), image={"color": [37, 37, 37, 255],
+    b = d.BUTTON
+    bar = d.obj("TopBar", d.top(0, 4, 600, b), children=[
+        d.obj("BarLine", d.bottom(0, -3, 600, 2), image={"color": [37, 37, 37, 255],
                                                         "raycast": False}),
-        d.icon_button("BackButton", d.center(-250, 0, 52, 52), "left", "GoToMenu",
-                      bind="backButton"),
-        dict(d.label("Logo", d.center(0, 0, 260, 56), "KVELMO", 36, bind="logoText", bold=True),
+        d.icon_button("BackButton", d.center(-300 + b / 2, 0, b, b), "left", "GoToMenu",
+                      bind="backButton", size=34),
+        dict(d.label("Logo", d.center(0, 0, 260, 56), "KVELMO", 34, bind="logoText", bold=True),
              tag="Logo"),
     ])
+    bar["wide"] = d.wide(d.top(d.KEYS_SIDE_X, 4, 600, b))
+    return bar
 
 
 def menu_button(y):
@@ -80,17 +85,18 @@ def bad_code_panel():
 
 
 def layout():
-    column = d.obj("PanelAll", d.stretch(), keepInside=True,
-                   maxAspect=d.COLUMN[0] / d.COLUMN[1], scaler={"reference": d.COLUMN},
-                   children=[
-                       top_bar(),
-                       d.label("Subtitle", d.top(0, 66, 400, 54), "Výzva od kamaráda", 20,
-                               bind="subtitle"),
-                       board(),
-                       keys(),
-                       # No banner's room here: the notice takes the subtitle's place.
-                       d.store_notice(d.top(0, 62, 584, d.STORE_NOTICE_H)),
-                   ])
+    subtitle_at = d.top(0, d.BUTTON + 10, 400, d.BUTTON)
+    subtitle_at["wide"] = d.wide(d.top(d.BOARD_SIDE_X, 4, d.BOARD_SIDE_W, d.BUTTON))
+    notice_at = d.top(0, d.BUTTON + 10, 584, d.STORE_NOTICE_H)
+    notice_at["wide"] = d.wide(d.top(d.BOARD_SIDE_X, 8, d.BOARD_SIDE_W, d.STORE_NOTICE_H))
+    column = d.column("PanelAll", [
+        top_bar(),
+        d.label("Subtitle", subtitle_at, "Výzva od kamaráda", 20, bind="subtitle"),
+        board(),
+        keys(),
+        # No banner's room here: the notice takes the subtitle's place.
+        d.store_notice(notice_at),
+    ])
     # The keys look for the object tagged "Player" to hand their presses on.
     root = d.obj("Canvas", d.stretch(), tag="Player", scaler={"reference": [600, 600]},
                  children=[
@@ -98,7 +104,7 @@ def layout():
                      column,
                      d.obj("Backdrop", d.stretch(), bind="GameOverPanelBack", active=False,
                            image={"color": [0, 0, 0, 150]}),
-                     game_over_panel(),
+                     d.column("Panels", [game_over_panel()]),
                      bad_code_panel(),
                  ])
     return {

@@ -28,14 +28,25 @@ EN_ROWS = ["QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"]
 # The game is a phone-shaped column, centred on wide screens, laid out 600 units wide and at
 # least 900 tall. From the top: the bar and the day label, the board, the keys.
 COLUMN = [600, 900]
-HEADER = 124
+# Header buttons and day arrows: 74 units is 44 dp on a phone 360 dp wide.
+BUTTON = 74
+HEADER = 2 * BUTTON + 14
+# A landscape phone cannot hold the board and keys a finger can hit one above the other: from
+# this width to height the game area lays them side by side, board left and keys right, in a
+# wide column of these units.
+WIDE_FROM = 1.6
+WIDE = [1240, 560]
+WIDE_MAX = 2.6
+# In the wide column: the board's side and the keys' side, by their centres and widths.
+BOARD_SIDE_X, BOARD_SIDE_W = -370, 480
+KEYS_SIDE_X, KEYS_SIDE_W = 250, 720
 # The keys take a share of the column's height, so a tall phone gets taller keys as well as
 # a larger board.
-KEYS_SHARE, KEYS_BASE, KEYS_BOTTOM, KEYS_SIDE = 0.185, 110, 12, 8
+KEYS_SHARE, KEYS_BASE, KEYS_BOTTOM, KEYS_SIDE = 0.2, 120, 12, 8
 BOARD_GAP, BOARD_SIDE = 10, 10
-# Enter and Backspace serve both keyboards, so the bottom row has one height in both; this
-# share keeps the rows above it close to it in height on either keyboard.
-BOTTOM_ROW = 0.29
+# Enter and Backspace serve both keyboards, so the bottom row has one height in both; at a
+# quarter the Czech rows are all alike, and none is below a fingertip on a 16:9 phone.
+BOTTOM_ROW = 0.25
 WIDE_KEY = 0.14  # of the keyboard's width: Enter and Backspace
 
 
@@ -69,6 +80,25 @@ def between(top_gap, bottom_gap, y0=0, y1=1, side=0):
     the bottom edge bottom_gap above the line at fraction y1."""
     return {"anchor": [0, y0, 1, y1], "pos": [0, (bottom_gap - top_gap) / 2],
             "size": [-2 * side, -(top_gap + bottom_gap)]}
+
+
+def wide(place, src=None):
+    """The placement `place` (made by top(), stretch(), ...) as the one taken in a wide parent."""
+    w = {"from": 1.0, "anchor": place["anchor"], "pos": place["pos"], "size": place["size"]}
+    w.update(src or {})
+    return w
+
+
+def column(name, children, scaler=True, **kw):
+    """The game's column: phone-shaped and centred, or the wide column of a landscape phone.
+    With `scaler`, its children are laid out in the column's units."""
+    o = obj(name, stretch(), keepInside=True, maxAspect=COLUMN[0] / COLUMN[1],
+            wide=wide(stretch(), {"from": WIDE_FROM, "maxAspect": WIDE_MAX}), children=children,
+            **kw)
+    if scaler:
+        o["scaler"] = {"reference": COLUMN}
+        o["wide"]["reference"] = WIDE
+    return o
 
 
 def obj(name, place, **kw):
@@ -120,8 +150,10 @@ def card_panel(name, bind, w, h, children, image_bind, y=0):
     card = panel("Card", None, w, h, children, image_bind=image_bind, y=y, animator=False)
     del card["bind"]
     card["active"] = True
+    # The dim takes every tap: such a card is answered before anything under it.
     return obj(name, stretch(), active=False, bind=bind, animator={"open": "fade-in"},
-               children=[obj("Dim", stretch(), image={"color": [0, 0, 0, 150]}), card])
+               children=[obj("Dim", stretch(), image={"color": [0, 0, 0, 150]}),
+                         above_banner(column("Column", [card]))])
 
 
 # Fixed-colour buttons keep white text readable: a darker green than the tiles'.
@@ -129,7 +161,7 @@ BUTTON_GREEN = [30, 110, 65, 255]
 
 
 def close_button(op, bind=None, w=420):
-    return icon_button("Close", top(w / 2 - 34, 12, 48, 48), "close", op, icon_bind=bind)
+    return icon_button("Close", top(w / 2 - 38, 8, 64, 64), "close", op, icon_bind=bind)
 
 
 TILE_SIZE, TILE_GAP = 78, 8
@@ -164,19 +196,19 @@ def tile_rows(color, frame, wave=False):
     return rows
 
 
-def board(notice):
+def board():
     rows = tile_rows(DARK_TILE, frame=True, wave=True)
     width, board_h = BOARD_W, BOARD_H
     back_w, back_h = width + 18, board_h + 18
     # The play area runs from under the day label to above the keys and is scaled as one
     # block: the tiles stay square and the board grows into whatever room the keys leave.
     area = between(HEADER, KEYS_BASE + BOARD_GAP, 0, 1 - KEYS_SHARE, BOARD_SIDE)
-    # Over the first row, clear of the day label.
-    notice.update(top(0, 14, *notice["size"]))
+    area["wide"] = wide({"anchor": [0.5, 0, 0.5, 1], "pos": [BOARD_SIDE_X, (8 - 86) / 2],
+                         "size": [BOARD_SIDE_W, -(86 + 8)]})
     return obj("PlayArea", area, scaler={"reference": [back_w, back_h]}, children=[
         obj("BoardBack", center(0, 0, back_w, back_h), bind="tilePanel",
             image={"color": [52, 52, 52, 0], "raycast": False}),
-        obj("Board", center(0, 0, width, board_h), children=rows + [notice])])
+        obj("Board", center(0, 0, width, board_h), children=rows)])
 
 
 def key(name, place, glyph=None, size=26):
@@ -220,7 +252,11 @@ def enter_and_backspace():
 
 
 def keys_place():
-    return between(-KEYS_BASE, KEYS_BOTTOM, 1 - KEYS_SHARE, 1, KEYS_SIDE)
+    place = between(-KEYS_BASE, KEYS_BOTTOM, 1 - KEYS_SHARE, 1, KEYS_SIDE)
+    # Beside the board, from under the day's label to the bottom.
+    place["wide"] = wide({"anchor": [0.5, 0, 0.5, 1], "pos": [KEYS_SIDE_X, (KEYS_BOTTOM - 90) / 2],
+                          "size": [KEYS_SIDE_W - 2 * KEYS_SIDE, -(90 + KEYS_BOTTOM)]})
+    return place
 
 
 def key_block(rows):
@@ -240,23 +276,29 @@ def keyboards():
 
 
 def top_bar():
-    return obj("TopBar", top(0, 6, 560, 60), children=[
-        obj("BarLine", bottom(0, -2, 560, 2), bind="tilePanel2",
+    b, step = BUTTON, BUTTON + 1
+    edge = 300 - b / 2
+    bar = obj("TopBar", top(0, 4, 600, b), children=[
+        obj("BarLine", bottom(0, -3, 600, 2), bind="tilePanel2",
             image={"color": [37, 37, 37, 255], "raycast": False}),
-        icon_button("MenuButton", center(-250, 0, 52, 52), "menu", "OpenMenu",
-                    icon_bind="settingIm"),
-        icon_button("HelpButton", center(-192, 0, 52, 52), "help", "OpenHelp",
-                    icon_bind="MenuHelp"),
-        dict(label("Logo", center(0, 0, 200, 56), "KVELMO", 36, bind="logoText", bold=True),
+        icon_button("MenuButton", center(-edge, 0, b, b), "menu", "OpenMenu",
+                    icon_bind="settingIm", size=34),
+        icon_button("HelpButton", center(-edge + step, 0, b, b), "help", "OpenHelp",
+                    icon_bind="MenuHelp", size=34),
+        dict(label("Logo", center(0, 0, 600 - 4 * step - 2 * b - 4, 56), "KVELMO", 32,
+                   bind="logoText", bold=True),
              tag="Logo", animator={"open2": "pop-flip"}),  # a pop as another day opens
-        dict(icon_button("ShareButton", center(134, 0, 52, 52), "share", "Share",
-                         bind="shareObj", icon_bind="shareIm"),
+        dict(icon_button("ShareButton", center(edge - 2 * step, 0, b, b), "share", "Share",
+                         bind="shareObj", icon_bind="shareIm", size=34),
              active=False),  # shown when a day ends
-        icon_button("StatsButton", center(192, 0, 52, 52), "stats", "OpenStats",
-                    icon_bind="statIm"),
-        icon_button("CalendarIcon", center(250, 0, 52, 52), "calendar", "OpenCalendar",
-                    icon_bind="CalIcon"),
+        icon_button("StatsButton", center(edge - step, 0, b, b), "stats", "OpenStats",
+                    icon_bind="statIm", size=34),
+        icon_button("CalendarIcon", center(edge, 0, b, b), "calendar", "OpenCalendar",
+                    icon_bind="CalIcon", size=34),
     ])
+    # Over the keys, on the right of a wide column.
+    bar["wide"] = wide(top(KEYS_SIDE_X, 4, 600, b))
+    return bar
 
 
 def game_over_panel():
@@ -294,7 +336,8 @@ def help_panel():
     def example(name, bind, x, letter, color):
         return obj(name, top(x, 0, 56, 56), bind=bind,
                    image={"color": color, "shape": "rounded", "radius": 6},
-                   children=[label("L", stretch(), letter, 32, bold=True)])
+                   children=[label("L", stretch(), letter, 32, bold=True,
+                                   color=palette.letter_on(color, WHITE))])
     return panel("HelpPanel", "helpPanel", 500, 540, [
         close_button("CloseHelp", "scrollExit", 500),
         label("Title", top(0, 20, 300, 40), "", 26, bind="helpTitle", bold=True),
@@ -332,8 +375,10 @@ def menu_panel():
                    image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), "", 17, bind=bind)])
 
+    # The game colours the button of the language in play (see Player::applyLanguageLook).
     def language(name, x, op, bind, value):
-        return obj(name, top(x, 394, 190, 52), button={"onClick": op},
+        return obj(name, top(x, 394, 190, 52), bind=f"{name.lower()}Button",
+                   button={"onClick": op},
                    image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), value, 20, bind=bind, bold=True)])
 
@@ -391,9 +436,12 @@ def stat_panel():
 
 # The calendar's cells: the day number and date, a darker band holding the word of a finished
 # day, and the clock of tomorrow's locked cell. The grid colours them by the day's state.
-CELL = [66, 80]
+# The date, at 21 units, is 12 dp on a phone 360 dp wide; it takes two lines, "29.12." over
+# "2024", as no seven cells of a week hold it on one at that size.
+CELL = [74, 100]
 CELL_GAP = 4
-COLUMNS = 7  # a week to a row, the year's days in order from January at the top
+COLUMNS = 7  # a week to a row, Monday first, the year's days in order from January at the top
+MONTH_H = 34  # the heading over a month's first row
 
 
 def day_cell(main, band, number, date):
@@ -401,22 +449,22 @@ def day_cell(main, band, number, date):
     return obj("Day", stretch(), active=False, scripts=["Calendar"],
                image={"color": main, "shape": "rounded", "radius": 8},
                button={"onClick": "GoToLevel"}, children=[
-                   label("Number", top(0, 5, 62, 28), "", 22, color=number, bold=True),
-                   label("Date", top(0, 32, 62, 16), "", 12, color=date),
-                   obj("Band", bottom(0, 4, 58, 22),
+                   label("Number", top(0, 3, 68, 22), "", 16, color=number, bold=True),
+                   label("Date", top(0, 22, 70, 52), "", 21, color=date),
+                   obj("Band", bottom(0, 3, 66, 22),
                        image={"color": band, "shape": "rounded", "radius": 5, "raycast": False},
                        children=[label("Word", stretch(), "", 13, bold=True)]),
                    # Shown, with its image, on tomorrow's cell only.
-                   obj("Clock", top(0, 31, 24, 24), active=False,
+                   obj("Clock", top(0, 34, 30, 30), active=False,
                        image={"color": clock_badge, "shape": "circle", "enabled": False,
                               "raycast": False},
-                       text=text(ICON["clock"], 16, color=number, font="icons")),
+                       text=text(ICON["clock"], 20, color=number, font="icons")),
                ])
 
 
 def page_button(name, x, glyph, op, bind, icon_bind):
     """The previous- and next-year buttons; their script hands the press to the grid."""
-    b = icon_button(name, top(x, 14, 48, 48), glyph, op, bind=bind, icon_bind=icon_bind)
+    b = icon_button(name, top(x, 8, 64, 64), glyph, op, bind=bind, icon_bind=icon_bind)
     b["active"] = False
     b["scripts"] = ["YearButton"]
     return b
@@ -424,8 +472,10 @@ def page_button(name, x, glyph, op, bind, icon_bind):
 
 def calendar():
     grid_w = COLUMNS * CELL[0] + (COLUMNS - 1) * CELL_GAP
-    view_top, view_h, view_w = 70, 388, 500
-    grid = obj("Days", top(0, 0, grid_w, 0), scripts=["Spawner"],
+    panel_w, panel_h = 560, 560
+    view_top, view_h, view_w = 102, 376, grid_w
+    # The grid's top row leaves room for the first month's heading.
+    grid = obj("Days", top(0, MONTH_H + CELL_GAP, grid_w, 0), scripts=["Spawner"],
                grid={"cell": CELL, "spacing": [CELL_GAP, CELL_GAP], "columns": COLUMNS,
                      "fitHeight": True})
 
@@ -434,20 +484,24 @@ def calendar():
                    image={"color": color, "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), "", 18, bind=bind, bold=True)])
 
-    return obj("Calendar", center(0, 0, 520, 540), bind=["Calendar", "Spawner.table"],
+    initials = obj("Weekdays", top(0, 76, grid_w, 24), bind="Spawner.weekdays", children=[
+        label(f"D{i}", top(-grid_w / 2 + CELL[0] / 2 + i * (CELL[0] + CELL_GAP), 0, CELL[0], 24),
+              "", 16, bold=True) for i in range(COLUMNS)])
+    return obj("Calendar", center(0, 0, panel_w, panel_h), bind=["Calendar", "Spawner.table"],
                active=False, animator={"open": "fade-scale-in"}, children=[
         obj("Background", stretch(), image={"color": DARK_TILE, "shape": "rounded", "radius": 18},
             bind="Spawner.background"),
-        label("Book", top(-220, 18, 40, 40), ICON["book"], 24, bind="bookIm", font="icons"),
+        label("Book", top(-panel_w / 2 + 40, 20, 40, 40), ICON["book"], 24, bind="bookIm",
+              font="icons"),
+        initials,
         obj("Scroll", top(0, view_top, view_w, view_h), tag="Scroll", scroll=True,
             image={"color": [0, 0, 0, 0]}, children=[grid]),
         label("Year", top(0, 14, 160, 48), "", 30, bind=["bookText", "Spawner.calYear"],
               bold=True),
         page_button("PrevYear", -120, "left", "PrevWords", "Spawner.prev", "CalPrev"),
         page_button("NextYear", 120, "right", "NextWords", "Spawner.next", "CalNext"),
-        obj("Close", top(520 / 2 - 38, 18, 40, 40), button={"onClick": "CloseCalendar"},
-            image={"color": [110, 110, 110, 255], "shape": "circle"},
-            children=[label("Icon", stretch(), ICON["close"], 20, font="icons")]),
+        # Like every other panel's.
+        close_button("CloseCalendar", "Spawner.closeIcon", panel_w),
         obj("Progress", center(0, 0, 360, 22), tag="SliderWords", scale=[0, 0],
             image={"color": [0, 0, 0, 0], "raycast": False},
             slider={"value": 0, "min": 0, "max": 1, "fill": BUTTON_GREEN}),
@@ -465,7 +519,13 @@ def cell_templates():
                             [80, 80, 80, 255]),
         "NightCell": day_cell([58, 58, 58, 255], [46, 46, 46, 255], WHITE,
                               [200, 200, 200, 255]),
+        "MonthHeading": month_heading(),
     }
+
+
+def month_heading():
+    return label("Month", top(0, 0, COLUMNS * CELL[0] + (COLUMNS - 1) * CELL_GAP, MONTH_H), "",
+                 18, bold=True, align="left")
 
 
 def loading_cover(name="LoadingCover", bind="loadingScreen"):
@@ -486,9 +546,8 @@ def star_panel():
                 children=[label("Empty", stretch(), ICON["star_o"], 34,
                                 color=[128, 128, 128, 255], font="icons")]),
         ]))
-    # Its own card over the dimmed game-over panel, as large as that panel so nothing of it
-    # shows half covered.
-    return card_panel("StarPanel", "StarPanel", 460, 530, [
+    # Its own card over the dimmed game-over panel, as tall as what it holds.
+    return card_panel("StarPanel", "StarPanel", 460, 380, [
         close_button("CloseRate", "StarExit", 460),
         label("Icon", top(0, 50, 80, 70), ICON["star"], 56, color=[234, 197, 35, 255],
               font="icons"),
@@ -503,20 +562,25 @@ def star_panel():
 
 
 def notice(name, bind, close_op, cz_text):
-    # In the theme's colours; no backdrop, so the game stays playable around it, and an edge
-    # so a light card stands out on the light board.
-    return panel(name, bind, 440, 280, [
+    # In the theme's colours, with an edge so a light card stands out on the light board; it
+    # is answered with OK before the game goes on.
+    return card_panel(name, bind, 440, 280, [
         obj("Edge", stretch(), image={"color": [150, 150, 150, 255], "shape": "frame",
                                       "radius": 18, "border": 2, "raycast": False}),
         label("Text", top(0, 30, 380, 150), cz_text, 21, bind=f"{bind}Text"),
         obj("OK", bottom(0, 24, 160, 52), button={"onClick": close_op},
             image={"color": BUTTON_GREEN, "shape": "rounded", "radius": 10},
             children=[label("T", stretch(), "OK", 22, bind=f"{bind}Ok", bold=True)]),
-    ], image_bind=f"{bind}Im", animator=False)
+    ], image_bind=f"{bind}Im")
 
 
-def not_in_list():
-    return obj("NotInList", top(0, 70, 320, 50), bind="neni",
+def not_in_list(label_y, wide_w):
+    # Over the day label, between the day arrows, wherever the label is: it never hides a tile
+    # or a key.
+    h = 50
+    place = top(0, label_y + (BUTTON - h) / 2, 320, h)
+    place["wide"] = wide(top(BOARD_SIDE_X, 4 + (BUTTON - h) / 2, min(320, wide_w), h))
+    return obj("NotInList", place, bind="neni",
                animator={"neni": "notice-fade"},
                image={"color": [255, 255, 255, 0], "shape": "rounded", "radius": 10,
                       "raycast": False},
@@ -549,8 +613,10 @@ def store_notice(place=None):
     children, so nothing there hides it. Fixed colours: a dark card with an amber edge reads
     in both themes."""
     h = STORE_NOTICE_H
-    if place is None:
-        place = {"anchor": [0, 1, 1, 1], "pos": [0, 2 + h / 2], "size": [-8, h]}
+    in_room = place is None
+    if in_room:
+        # Below the column, in the banner's room, as wide as the column.
+        place = {"anchor": [0, 1, 1, 1], "pos": [0, -BANNER / 2], "size": [-8, h]}
     card = obj("Card", place, maxAspect=COLUMN[0] / h, active=False, bind="StoreNotice.panel",
                image={"color": [28, 28, 28, 255], "shape": "rounded", "radius": 10}, children=[
                    obj("Edge", stretch(), image={"color": [232, 160, 32, 255], "shape": "frame",
@@ -564,24 +630,29 @@ def store_notice(place=None):
                        children=[label("T", stretch(), "", 15, bold=True,
                                        bind="StoreNotice.buttonText")]),
                ])
+    if in_room:
+        card = above_banner(column("Column", [card], scaler=False))
     return obj("StoreNotice", stretch(), scripts=["StoreNotice"], children=[card])
 
 
 def layout():
     # The column stays on screen when the shift for the screen's shape moves it up, and keeps
     # a phone's shape on wide screens.
-    panel_all = obj("PanelAll", stretch(), bind="PanelAll", keepInside=True,
-                    maxAspect=COLUMN[0] / COLUMN[1], scaler={"reference": COLUMN}, children=[
-                        top_bar(),
-                        label("DayLabel", top(0, 66, 400, 54), "", 20, bind="textDay"),
-                        # The day before and the day after, beside the day's label.
-                        icon_button("DayBefore", top(-230, 69, 48, 48), "left", "ToLevelBefore",
-                                    icon_bind="beforeIm", size=26),
-                        icon_button("DayAfter", top(230, 69, 48, 48), "right", "ToLevelNext",
-                                    icon_bind="nextIm", size=26),
-                        board(not_in_list()),
-                        keyboards(),
-                    ])
+    b = BUTTON
+    day_y = b + 10
+    day_label = label("DayLabel", top(0, day_y, 600 - 2 * b - 8, b), "", 20, bind="textDay")
+    day_label["wide"] = wide(top(BOARD_SIDE_X, 4, BOARD_SIDE_W - 2 * b - 8, b))
+    # The day before and the day after, beside the day's label.
+    arrows = []
+    for name, sign, glyph, op, bind in (("DayBefore", -1, "left", "ToLevelBefore", "beforeIm"),
+                                        ("DayAfter", 1, "right", "ToLevelNext", "nextIm")):
+        a = icon_button(name, top(sign * (300 - b / 2), day_y, b, b), glyph, op, icon_bind=bind,
+                        size=28)
+        a["wide"] = wide(top(BOARD_SIDE_X + sign * (BOARD_SIDE_W - b) / 2, 4, b, b))
+        arrows.append(a)
+    panel_all = column("PanelAll", [top_bar(), day_label] + arrows +
+                       [not_in_list(day_y, BOARD_SIDE_W - 2 * b - 8), board(), keyboards()],
+                       bind="PanelAll")
     # The diagnostic Stats script sits on the root, so it runs as the screen starts.
     root = obj("Canvas", stretch(), tag="Player", bind="canvasScaler", scripts=["Stats"],
                scaler={"reference": [600, 600]}, children=[
@@ -600,7 +671,10 @@ def layout():
                        image={"color": [0, 0, 0, 150]}),
                    obj("Overlay", stretch(), bind="trans",
                        image={"color": [20, 20, 20, 0], "raycast": False}),
-                   game_over_panel(), stat_panel(), help_panel(), menu_panel(), calendar(),
+                   # The panels are laid out in the column's units, so each fits and is centred
+                   # in the game's column at every shape.
+                   above_banner(column("Panels", [game_over_panel(), stat_panel(), help_panel(),
+                                                  menu_panel(), calendar()])),
                    loading_cover(), star_panel(), store_notice(),
                ])
     return {
@@ -610,6 +684,7 @@ def layout():
             "enDaily": "en_daily.txt", "enAll": "en_all.txt",
             "slovo": 1, "darkSprite": "toggle_on", "lightSprite": "toggle_off",
             "Spawner.dayTemplate": "DayCell", "Spawner.nightTemplate": "NightCell",
+            "Spawner.monthTemplate": "MonthHeading",
         },
         "root": root,
         "templates": cell_templates(),

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_daily as d  # noqa: E402
 
 # Under the bar: the day label and the countdown, then the shown panel.
-HEADER = 178
+HEADER = 192
 TILE, TILE_GAP = 84, 10
 BUTTON_W, BUTTON_H = 400, 68
 GREY_BUTTON = [80, 80, 80, 255]
@@ -49,29 +49,46 @@ def tiles(tile_field, letter_field):
 
 
 def top_bar():
-    return d.obj("TopBar", d.top(0, 6, 560, 60), children=[
-        d.obj("BarLine", d.bottom(0, -2, 560, 2), image={"color": [37, 37, 37, 255],
+    b, step = d.BUTTON, d.BUTTON + 1
+    edge = 300 - b / 2
+    bar = d.obj("TopBar", d.top(0, 4, 600, b), children=[
+        d.obj("BarLine", d.bottom(0, -3, 600, 2), image={"color": [37, 37, 37, 255],
                                                         "raycast": False}),
-        d.icon_button("DailyButton", d.center(-250, 0, 52, 52), "left", "DailyWordle"),
-        d.icon_button("HelpButton", d.center(-192, 0, 52, 52), "help", "OpenHelp"),
-        d.label("Logo", d.center(0, 0, 240, 56), "KVELMO", 36, bold=True),
-        d.icon_button("StatsButton", d.center(250, 0, 52, 52), "stats", "OpenStats"),
+        d.icon_button("DailyButton", d.center(-edge, 0, b, b), "left", "DailyWordle", size=34),
+        d.icon_button("HelpButton", d.center(-edge + step, 0, b, b), "help", "OpenHelp",
+                      size=34),
+        d.label("Logo", d.center(0, 0, 240, 56), "KVELMO", 34, bold=True),
+        d.icon_button("StatsButton", d.center(edge, 0, b, b), "stats", "OpenStats", size=34),
     ])
+    # Over the panels and keys, on the right of a wide column.
+    bar["wide"] = d.wide(d.top(d.KEYS_SIDE_X, 4, 600, b))
+    return bar
 
 
 def header():
+    def at(y, h, wide_y):
+        place = d.top(0, y, 400, h)
+        place["wide"] = d.wide(d.top(d.BOARD_SIDE_X, wide_y, 400, h))
+        return place
     return [
-        d.label("DayLabel", d.top(0, 76, 400, 34), "", 24, bind="text", bold=True),
-        d.label("NextCaption", d.top(0, 112, 400, 24), "Další slovo za", 18,
+        d.label("DayLabel", at(88, 34, 10), "", 24, bind="text", bold=True),
+        d.label("NextCaption", at(124, 24, 46), "Další slovo za", 18,
                 color=[255, 255, 255, 200]),
-        d.label("Countdown", d.top(0, 138, 400, 38), "", 32, bind="timerText", bold=True),
+        d.label("Countdown", at(150, 38, 72), "", 32, bind="timerText", bold=True),
     ]
 
 
+# In a wide column: the header's room on the left, under the countdown.
+WIDE_HEADER = 120
+
+
 def below_header(name, bind, reference, children, active=True, bottom_gap=12):
-    """The room under the countdown; its content grows with it, as the board does."""
-    o = d.obj(name, d.between(HEADER, bottom_gap, side=20), bind=bind,
-              scaler={"reference": reference}, children=children)
+    """The room under the countdown; its content grows with it, as the board does. In a wide
+    column, beside the header, under the bar."""
+    place = d.between(HEADER, bottom_gap, side=20)
+    place["wide"] = d.wide({"anchor": [0.5, 0, 0.5, 1], "pos": [d.KEYS_SIDE_X, (12 - 90) / 2],
+                            "size": [d.KEYS_SIDE_W - 40, -(90 + 12)]})
+    o = d.obj(name, place, bind=bind, scaler={"reference": reference}, children=children)
     if not active:
         o["active"] = False
     return o
@@ -93,6 +110,13 @@ def main_panel():
             button("Join", d.top(0, join_y, BUTTON_W, BUTTON_H), "ZADAT KÓD", "JoinGame",
                    GREY_BUTTON, glyph="lock"),
         ]),
+        # The banner's consent, where the platform lets the player change it: in the room
+        # under the choices, shown by the game only there.
+        d.obj("Consent", d.bottom(0, 0, BUTTON_W, 36), bind="consentRow", active=False,
+              button={"onClick": "ConsentOptions"},
+              image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 10},
+              children=[d.label("T", d.stretch(), "", 16, bind="consentText",
+                                color=[255, 255, 255, 200])]),
     ])
 
 
@@ -127,6 +151,9 @@ def code_panel():
     width, row = tiles("panel", "word1")
     # The code takes the room between the countdown and the keys, as the board does.
     area = d.between(HEADER, d.KEYS_BASE + d.BOARD_GAP, 0, 1 - d.KEYS_SHARE, 20)
+    area["wide"] = d.wide({"anchor": [0.5, 0, 0.5, 1],
+                           "pos": [d.BOARD_SIDE_X, (8 - WIDE_HEADER) / 2],
+                           "size": [d.BOARD_SIDE_W, -(WIDE_HEADER + 8)]})
     return d.obj("CodePanel", d.stretch(), bind="panelCode", active=False, children=[
         d.obj("CodeArea", area, scaler={"reference": [BUTTON_W + 100, 256]}, children=[
             d.obj("Content", d.center(0, 0, BUTTON_W + 40, 236), children=[
@@ -180,10 +207,8 @@ def help_panel():
 
 
 def layout():
-    column = d.obj("PanelAll", d.stretch(), keepInside=True, maxAspect=d.COLUMN[0] / d.COLUMN[1],
-                   scaler={"reference": d.COLUMN},
-                   children=[top_bar()] + header() + [main_panel(), create_panel(),
-                                                      code_panel()])
+    column = d.column("PanelAll", [top_bar()] + header() + [main_panel(), create_panel(),
+                                                            code_panel()])
     root = d.obj("Canvas", d.stretch(), tag="Player", scaler={"reference": [600, 600]},
                  children=[
                      d.obj("Main Camera", d.stretch(), camera=[50, 63, 75, 255]),
@@ -191,7 +216,8 @@ def layout():
                      d.ads(),
                      d.obj("Backdrop", d.stretch(), bind="panelpanel", active=False,
                            image={"color": [0, 0, 0, 150]}),
-                     stat_panel(), help_panel(), d.store_notice(),
+                     d.above_banner(d.column("Panels", [stat_panel(), help_panel()])),
+                     d.store_notice(),
                  ])
     return {
         "controller": "Menu",

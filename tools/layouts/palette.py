@@ -28,3 +28,21 @@ def colour(what, theme="Any", scheme="Normal"):
 
 CORRECT = colour("Correct")
 PRESENT = colour("Present")
+
+
+def _luminance(rgba):
+    def linear(v):
+        v = v / 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(v) for v in rgba[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def letter_on(face, letter=None):
+    """The letter on a tile of colour `face`, as the game draws it (state/Palette.cpp): a light
+    letter that reads under 3:1 there is drawn dark."""
+    letter = list(letter or colour("TileLetter"))
+    dark = colour("DarkLetter")
+    lf, ll = _luminance(face), _luminance(letter)
+    ratio = (max(lf, ll) + 0.05) / (min(lf, ll) + 0.05)
+    return dark if ll > _luminance(dark) and ratio < 3 else letter

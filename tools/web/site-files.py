@@ -23,7 +23,10 @@ import gzip
 import hashlib
 import json
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 
 FIRST_LAYOUTS = ["start.json"]
 PLAY_LAYOUTS = ["daily.json"]
@@ -104,9 +107,41 @@ def read(path):
         return f.read()
 
 
-# Files of the site that other steps write (the manifest, the icons, the service worker) and
-# the compressed copies (tools/web/compress.mjs keeps those): never removed here.
-KEPT = ("manifest.webmanifest", "sw.js", "icons/", "screenshots/")
+# Files of the site that other steps write (the manifest, the icons, the pages, the service
+# worker) and the compressed copies (tools/web/compress.mjs keeps those): never removed here.
+KEPT = ("manifest.webmanifest", "sw.js", "icons/", "screenshots/", "pages/")
+
+
+# The words of each language's page: the preview a messenger shows for a link to it, and the
+# start screen's words until the canvas draws them.
+PAGES = {
+    "index.html": {"LANG": "cs", "TITLE": "Kvelmo", "LOCALE": "cs_CZ", "LOCALE_OTHER": "en_US",
+                   "DESCRIPTION": "Denní slovo o pěti písmenech: šest pokusů, nové slovo každou půlnoc. "
+                                  "Hraj i výzvu od kamaráda.",
+                   "FIRST": "KVELMO<span>Slovník se načítá</span>"},
+    "en.html": {"LANG": "en", "TITLE": "Tilvex", "LOCALE": "en_US", "LOCALE_OTHER": "cs_CZ",
+                "DESCRIPTION": "A five-letter word a day: six tries, a new word every midnight. "
+                               "Play a friend's challenge too.",
+                "FIRST": "TILVEX<span>Loading dictionary</span>"},
+}
+
+
+def minified(script):
+    """The page's script without its comments and spaces, by the JavaScript optimizer that
+    Emscripten minifies the module's loader with; as it is when there is none."""
+    emcc = shutil.which("emcc")
+    tool = emcc and os.path.join(os.path.dirname(os.path.realpath(emcc)), "tools", "acorn-optimizer.js")
+    if not tool or not os.path.isfile(tool):
+        return script
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "app.js")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(script)
+        env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+        out = subprocess.run(["node", tool, path, "minifyWhitespace"], capture_output=True, env=env)
+    if out.returncode != 0:
+        sys.exit("site-files: the page's script does not parse:\n" + out.stderr.decode("utf-8", "replace"))
+    return out.stdout.decode("utf-8")
 
 
 def main():
@@ -167,7 +202,7 @@ def main():
     groups["wire"] = wire
     groups.update(reads)
     script = read(os.path.join(source, "platform/web/site/app.js")).decode("utf-8")
-    script = script.replace("@FILES@", json.dumps(groups, indent=1)).encode("utf-8")
+    script = minified(script.replace("@FILES@", json.dumps(groups, separators=(",", ":")))).encode("utf-8")
     app = hashed("app.js", script)
     write(os.path.join(site, app), script)
     written.add(app)
@@ -176,13 +211,18 @@ def main():
     # screen's layout comes with them (its lists depend on the language: the script asks).
     preload = ['<link rel="preload" href="%s" as="fetch" crossorigin>' % wire[f]
                for f in ["kvelmo.wasm"] + groups["first"] + groups["play"]]
-    page = read(os.path.join(source, "platform/web/site/index.html")).decode("utf-8")
-    page = page.replace("@PRELOAD@", "\n".join(preload)).replace("@APP@", app)
-    page = page.replace("@MODULE@", wire["kvelmo.js"]).replace("@URL@", url)
-    page = page.replace("@ADDRESS@", '<meta property="og:url" content="%s">\n<link rel="canonical" href="%s">\n'
-                        % (url, url) if url else "")
-    write(os.path.join(site, "index.html"), page)
-    written.add("index.html")
+    template = read(os.path.join(source, "platform/web/site/index.html")).decode("utf-8")
+    template = template.replace("@PRELOAD@", "\n".join(preload)).replace("@APP@", app)
+    template = template.replace("@MODULE@", wire["kvelmo.js"]).replace("@URL@", url)
+    # One page a language, for the preview of a shared link: the same page with its words.
+    for name, words in PAGES.items():
+        address = url + ("" if name == "index.html" else name)
+        page = template.replace("@ADDRESS@", '<meta property="og:url" content="%s">\n<link rel="canonical" href="%s">\n'
+                                % (address, address) if url else "")
+        for key, value in words.items():
+            page = page.replace("@%s@" % key, value)
+        write(os.path.join(site, name), page)
+        written.add(name)
     for root, _, names in os.walk(site):
         for n in names:
             rel = os.path.relpath(os.path.join(root, n), site).replace(os.sep, "/")

@@ -195,8 +195,12 @@
     }).concat([tabReady])).then(function (files) { return files.slice(0, FILES.first.length); });
   }
   var booting = boot();
-  // The start screen's words in the language it will show them in.
-  if (!czechLikely()) first.innerHTML = 'TILVEX<span>Loading dictionary</span>';
+  // The start screen's words in the language it will show them in, whichever page this is.
+  first.innerHTML = czechLikely() ? 'KVELMO<span>Slovník se načítá</span>' : 'TILVEX<span>Loading dictionary</span>';
+  // The start screen is drawn in the first dark shade: a player of another colour keeps the
+  // page's words, in their colour, until the game is in it too.
+  var themeColour = document.querySelector('meta[name=theme-color]'), shownColour = '';
+  var ownColour = themeColour.content !== '#323f4b';
 
   function put(path, bytes) {
     var p = Module._malloc(bytes.length || 1);
@@ -281,10 +285,19 @@
     var view = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, width * height * 4);
     context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
     stats.frames++;
-    if (stats.firstFrameAt === null) {
+    if (stats.firstFrameAt === null && !(ownColour && Module._kv_screen() === 3)) {
       stats.firstFrameAt = performance.now();
       canvas.style.visibility = 'visible';
       first.hidden = true;
+    }
+    // The browser's bar and the page around the canvas take the game's background.
+    if (stats.firstFrameAt !== null) {
+      var colour = '#' + (0x1000000 + (view[0] << 16) + (view[1] << 8) + view[2]).toString(16).slice(1);
+      if (colour !== shownColour) {
+        shownColour = colour;
+        themeColour.content = colour;
+        document.documentElement.style.background = colour;
+      }
     }
     if (stats.playableAt === null && Module._kv_screen() === 1) stats.playableAt = performance.now();
   }
@@ -317,22 +330,29 @@
     } catch (e) { fallback(); }
   }
   function share(text) {
-    if (navigator.share) {
-      navigator.share({ text: text }).catch(function (e) {
-        if (!e || e.name !== 'AbortError') copy(text);
-      });
-    } else {
-      copy(text);
-    }
+    try {
+      if (typeof navigator.share === 'function') {
+        navigator.share({ text: text }).catch(function (e) {
+          if (!e || e.name !== 'AbortError') copy(text);
+        });
+        return;
+      }
+    } catch (e) {}
+    copy(text);
   }
 
   var lock = null, awake = false;
+  // An engine may name the API and still have none of it (or refuse at once): the screen then
+  // dims as it would anyway, and the game goes on.
   function acquire() {
-    if (!awake || lock || !('wakeLock' in navigator) || document.visibilityState !== 'visible') return;
-    navigator.wakeLock.request('screen').then(function (l) {
-      lock = l;
-      l.addEventListener('release', function () { lock = null; });
-    }, function () {});
+    if (!awake || lock || document.visibilityState !== 'visible') return;
+    try {
+      if (!navigator.wakeLock || typeof navigator.wakeLock.request !== 'function') return;
+      navigator.wakeLock.request('screen').then(function (l) {
+        lock = l;
+        l.addEventListener('release', function () { lock = null; });
+      }, function () {});
+    } catch (e) {}
   }
   function keepAwake(on) {
     awake = on;
@@ -350,7 +370,7 @@
   window.addEventListener('popstate', function () {
     if (leaving || !started) return;
     history.pushState({ kvelmo: true }, '');
-    Module._kv_back();
+    Module._kv_back(1);
     wake();
   });
 
@@ -429,7 +449,7 @@
     if (!started || e.isComposing || e.metaKey || (e.ctrlKey && !e.altKey)) return;
     if (e.key === 'Backspace') key('Backspace');
     else if (e.key === 'Enter') { if (!e.repeat) key('Enter'); }
-    else if (e.key === 'Escape') { Module._kv_back(); wake(); }
+    else if (e.key === 'Escape') { Module._kv_back(0); wake(); }
     // An input method may hand over a letter and its accent as two code points: one letter.
     else if (Array.from(e.key.normalize('NFC')).length === 1 && e.key !== ' ')
       key(e.key.normalize('NFC').toLocaleUpperCase('cs'));

@@ -27,11 +27,11 @@ self.addEventListener('fetch', function (e) {
   e.respondWith(caches.open(CACHE).then(function (c) {
     return c.match(req, { ignoreSearch: true }).then(function (hit) {
       if (hit) return hit;
-      // Another page of the site comes from the network: the game's page stands in for it only
-      // offline, or the back gesture that leaves the game would land on the game again.
+      // A page of the site that is not the game (the privacy page) comes from the network;
+      // offline, any page of the site opens the game.
       if (req.mode === 'navigate') {
-        return fetch(req).catch(function (err) {
-          return c.match('./').then(function (page) { return page || Promise.reject(err); });
+        return fetch(req).catch(function (e) {
+          return c.match('./').then(function (page) { return page || Promise.reject(e); });
         });
       }
       return fetch(req);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Color.h"
+#include "ui/Color.h"
 
 namespace kv {
 
@@ -84,6 +84,17 @@ struct Scaler {
     Vec2 reference{600, 600};  // reference resolution
 };
 
+// A second placement, taken while the parent's rectangle is at least `from` times as wide as
+// it is tall: a landscape phone lays the board and the keys side by side.
+struct WidePlacement {
+    float from = 1;
+    std::array<float, 4> anchor{0.5f, 0.5f, 0.5f, 0.5f};
+    Vec2 position;
+    Vec2 size{100, 100};
+    float maxAspect = 0;
+    std::optional<Vec2> reference;  // the scaler's, when the object has one
+};
+
 class Object;
 class Binder;
 
@@ -134,6 +145,12 @@ class Object {
     bool keepInside = false;
     // Width at most maxAspect times the height (narrowed about its centre); 0 leaves it be.
     float maxAspect = 0;
+    std::optional<WidePlacement> wide;
+    bool placedWide = false;  // the wide placement was taken in the last layout pass
+    // In a grid: the column this child starts at (on a new row when the row is past it), and
+    // room left above a child that starts a new row (for a heading), or -1 and 0.
+    int gridColumn = -1;
+    float gridBreak = 0;
 
     std::optional<Text> text;
     std::optional<Image> image;

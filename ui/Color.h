@@ -32,10 +32,4 @@ struct Color {
     }
 };
 
-// Equal up to rounding: the sum of the squared fraction differences is tiny.
-inline bool colorsEqual(const Color& x, const Color& y) {
-    float dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b, da = x.a - y.a;
-    return dr * dr + dg * dg + db * db + da * da < 9.99999944e-11f;
-}
-
 }  // namespace kv

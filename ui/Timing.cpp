@@ -1,4 +1,4 @@
-#include "platform/Timing.h"
+#include "ui/Timing.h"
 
 #include <algorithm>
 
@@ -44,14 +44,34 @@ bool Scheduler::isInvoking(std::string_view operation) const {
                        [&](const Call& c) { return c.name == operation; });
 }
 
-void Scheduler::start(Routine routine) {
+void Scheduler::start(Routine routine, const void* owner) {
     if (routine.done()) return;
+    routine.handle().promise().owner = owner;
     routines_.push_back(std::move(routine));
     // Resume by index: the routine may start others, which grows the vector.
     std::size_t index = routines_.size() - 1;
     gSuspendTime = now_;
     routines_[index].handle().resume();
     if (routines_[index].done()) routines_.erase(routines_.begin() + static_cast<long>(index));
+}
+
+namespace {
+bool finished(const Routine& r) {
+    return r.done() || r.handle().promise().stopped;
+}
+}  // namespace
+
+void Scheduler::stop(const void* owner) {
+    // Marked, not destroyed: the routine being resumed may be one of them. The next pass of
+    // the frame drops them.
+    for (auto& r : routines_)
+        if (!r.done() && r.handle().promise().owner == owner) r.handle().promise().stopped = true;
+}
+
+bool Scheduler::running(const void* owner) const {
+    return std::any_of(routines_.begin(), routines_.end(), [&](const Routine& r) {
+        return !finished(r) && r.handle().promise().owner == owner;
+    });
 }
 
 void Scheduler::beginFrame(double dt) {
@@ -83,14 +103,16 @@ void Scheduler::resume(Routine& r) {
 
 void Scheduler::resumeRoutines() {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (finished(routines_[i])) continue;
         auto& p = routines_[i].handle().promise();
         if (!p.atEndOfFrame && p.resumeAt <= now_ + kEpsilon) resume(routines_[i]);
     }
-    std::erase_if(routines_, [](const Routine& r) { return r.done(); });
+    std::erase_if(routines_, finished);
 }
 
 void Scheduler::endOfFrame() {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (finished(routines_[i])) continue;
         auto& p = routines_[i].handle().promise();
         if (p.atEndOfFrame) {
             p.atEndOfFrame = false;
@@ -98,7 +120,7 @@ void Scheduler::endOfFrame() {
             resume(routines_[i]);
         }
     }
-    std::erase_if(routines_, [](const Routine& r) { return r.done(); });
+    std::erase_if(routines_, finished);
 }
 
 double Scheduler::nextDue() const {
@@ -106,6 +128,7 @@ double Scheduler::nextDue() const {
     for (const auto& c : calls_)
         if (next < 0 || c.due < next) next = c.due;
     for (const auto& r : routines_) {
+        if (finished(r)) continue;
         const auto& p = r.handle().promise();
         double due = p.atEndOfFrame ? now_ : p.resumeAt;
         if (next < 0 || due < next) next = due;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Screen.h"
+#include "ui/Screen.h"
 
 namespace kv {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/coro.h"
+#include "ui/coro.h"
 
 namespace kv {
 
@@ -19,6 +19,8 @@ class Routine {
     struct promise_type {
         double resumeAt = 0;  // scheduler time at which to resume
         bool atEndOfFrame = false;
+        const void* owner = nullptr;  // what it belongs to, for stop()
+        bool stopped = false;
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -85,8 +87,13 @@ class Scheduler {
     void cancelAll();
     bool isInvoking(std::string_view operation) const;
 
-    // Runs the routine up to its first wait, then keeps it until it finishes.
-    void start(Routine routine);
+    // Runs the routine up to its first wait, then keeps it until it finishes or its owner
+    // stops it.
+    void start(Routine routine, const void* owner = nullptr);
+    // Ends every routine of `owner` at its current wait: it never resumes. Safe from inside a
+    // routine, its own included.
+    void stop(const void* owner);
+    bool running(const void* owner) const;
 
     // Frame steps, driven by the app in this order.
     void beginFrame(double dt);

@@ -1,4 +1,4 @@
-#include "platform/Screen.h"
+#include "ui/Screen.h"
 
 namespace kv {
 
@@ -102,6 +102,9 @@ std::unique_ptr<Object> Object::clone() const {
     o->scale = scale;
     o->keepInside = keepInside;
     o->maxAspect = maxAspect;
+    o->wide = wide;
+    o->gridColumn = gridColumn;
+    o->gridBreak = gridBreak;
     o->text = text;
     o->image = image;
     o->button = button;

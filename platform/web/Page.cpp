@@ -1,5 +1,5 @@
-// The game in a web page: the page (app.js) feeds input and animation frames, the game draws
-// into the shared painter's picture and the page shows it on a canvas.
+// The game in a web page: the page (app.js) feeds input and animation frames to the front end,
+// and shows the rectangles of its picture that changed on a canvas.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -15,10 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/App.h"
 #include "app/Console.h"
-#include "app/Gesture.h"
-#include "platform/headless/Headless.h"
+#include "app/FrontEnd.h"
 #include "platform/paint/Painter.h"
 #include "platform/web/Js.h"
 #include "platform/web/WebPlatform.h"
@@ -27,6 +25,19 @@
 
 namespace kv {
 namespace {
+
+// The game's chance, from the browser's entropy.
+class BrowserRandom : public Random {
+  public:
+    BrowserRandom() : gen_(std::random_device{}()) {}
+    int range(int lo, int hi) override {
+        if (hi <= lo) return lo;
+        return std::uniform_int_distribution<int>(lo, hi - 1)(gen_);
+    }
+
+  private:
+    std::mt19937 gen_;
+};
 
 constexpr int kMenuScreen = 0, kDailyScreen = 1, kStartScreen = 3;
 // Layouts and word lists sit in the in-memory file system where the page put them.
@@ -48,16 +59,16 @@ class WebGame {
     WebGame()
         : store_(log_),
           notifications_(log_),
-          random_(std::random_device{}()),
-          app_(App::Services{store_, clock_, device_, files_, log_, random_, share_, share_,
-                             &notifications_},
-               kLayouts),
+          front_(App::Services{store_, clock_, device_, files_, log_, random_, share_, share_,
+                               &notifications_},
+                 kLayouts, [this](bool on) { device_.setBack(on); }),
+          app_(front_.app()),
           console_(app_, store_, out_) {
         console_.takeLog = [this] { return log_.take(); };
         std::vector<std::vector<unsigned char>> faces;
         for (const auto& f : Painter::kFontFiles)
             faces.push_back(readBytes(kFonts + "/" + f.name));
-        painter_ = std::make_unique<Painter>(std::move(faces));
+        front_.setPainter(std::make_unique<Painter>(std::move(faces)));
         readLists();
         // A screen opens once its files are here; until then the game plays on and waits.
         app_.readyToLoad = [this](int n) { return filesHere(needs(n)); };
@@ -77,8 +88,8 @@ class WebGame {
     void resize(int w, int h, float unit) {
         device_.setSize(std::max(1, w), std::max(1, h));
         console_.rectUnit = unit > 0 ? unit : 1;
-        unit_ = console_.rectUnit;
-        exposed_ = true;
+        front_.setDensity(console_.rectUnit);
+        front_.resized();
     }
 
     // One turn of the page's loop: runs a frame, shows it if anything changed, and returns the
@@ -97,55 +108,36 @@ class WebGame {
 
     void pointer(int kind, double device, double id, float x, float y) {
         Gesture::Pointer p{static_cast<std::int64_t>(device), static_cast<std::int64_t>(id)};
-        Screen* s = app_.screen();
-        if (!s || failed_) return;
-        app_.layout();
+        if (!app_.screen() || failed_) return;
         switch (kind) {
-            case 0:  // down
-                gesture_.setSlop(kSlop * unit_);
-                if (!gesture_.press(p, x, y)) return;
-                pressScreen_ = app_.currentScreen();
-                painter_->pressAt(*s, x, y);
+            case 0:
+                front_.pointerDown(p, x, y);
                 break;
-            case 1: {  // move
-                if (!gesture_.following() || !(p == gesture_.pointer())) return;
-                bool couldTap = gesture_.canTap();
-                gesture_.move(s, p, x, y);
-                // A drag shows no press: the content moving under it would light up buttons.
-                if (couldTap && !gesture_.canTap()) painter_->cancelPress();
+            case 1:
+                front_.pointerMove(p, x, y);
                 break;
-            }
-            case 2:  // up
-                if (gesture_.release(p) && app_.currentScreen() == pressScreen_)
-                    guarded([&] { app_.tap(gesture_.pressX(), gesture_.pressY()); });
+            case 2:
+                guarded([&] { front_.pointerUp(p); });
                 break;
             default:  // the browser took the pointer (a system gesture)
-                gesture_.cancel();
-                painter_->cancelPress();
+                front_.pointerCancel();
                 break;
         }
     }
 
-    void wheel(float x, float y, float pixels) {
-        if (Screen* s = app_.screen()) {
-            app_.layout();
-            scrollAt(*s, x, y, pixels);
-        }
-    }
+    void wheel(float x, float y, float pixels) { front_.wheel(x, y, pixels); }
 
-    // A physical key presses the on-screen key of that name, so every rule of a tap holds.
     void key(const std::string& name) {
-        Screen* s = app_.screen();
-        if (!s || failed_) return;
-        Object* k =
-            s->shownButton(name == "Backspace" || name == "Enter" ? name : utf8::toUpper(name));
-        if (!k) return;
-        app_.layout();
-        painter_->pressAt(*s, k->world.x + k->world.w / 2, k->world.y + k->world.h / 2);
-        guarded([&] { app_.press(*k); });
+        if (!app_.screen() || failed_) return;
+        const std::string k = name == "Backspace" || name == "Enter" ? name : utf8::toUpper(name);
+        guarded([&] { front_.key(k); });
     }
 
-    void back() { back_ = true; }
+    // The phone's back gesture may leave the page, as an app's back does; Escape never does.
+    void back(bool gesture) {
+        if (!app_.screen() || failed_) return;
+        guarded([&] { front_.back(gesture); });
+    }
     int screen() const { return app_.currentScreen(); }
 
     // A friend's code from the page address: the menu's code panel opens with it typed, on a
@@ -196,46 +188,29 @@ class WebGame {
             app_.currentScreen() == kStartScreen && !filesHere(needs(kDailyScreen));
         if (!waiting) {
             // The page sleeps a second at a time when nothing moves, as the window does.
-            const double early = app_.frameBeforeDue(dt);
-            device_.setBack(std::exchange(back_, false));
-            app_.frame(dt - early);
-            device_.setBack(false);
-            if (app_.currentScreen() != pressScreen_) gesture_.cancel();
+            const double early = front_.frameBeforeDue(dt);
+            front_.frame(dt - early);
             followCode();
         }
-        Screen* screen = app_.screen();
-        if (!screen) return -1;
-        const bool moving = painter_->animating(*screen);
-        // The frame after an animation ends is drawn too, or its last step stays on screen.
-        if (screen->dirty || moving || wasMoving_ || exposed_) {
-            app_.layout();
-            painter_->paint(*screen, device_.screenWidth(), device_.screenHeight());
-            screen->dirty = false;
-            exposed_ = false;
-            const paint::Image& f = painter_->frame();
-            // Only what changed goes to the canvas; a new size repaints it whole.
-            std::vector<PixelRect> changed = painter_->takeDamage();
-            if (f.width != shownW_ || f.height != shownH_) changed = {{0, 0, f.width, f.height}};
-            shownW_ = f.width;
-            shownH_ = f.height;
-            for (const PixelRect& d : changed)
-                if (!d.empty())
-                    kv_present(f.pixels.data(), f.width, f.height, d.x0, d.y0, d.width(),
-                               d.height());
-        }
-        wasMoving_ = moving;
+        if (!app_.screen()) return -1;
+        if (fitBannerRoom(*app_.screen())) app_.screen()->dirty = true;
+        // Only what changed goes to the canvas; a new size repaints it whole.
+        const std::vector<PixelRect> changed = front_.draw();
+        const paint::Image& f = front_.painter()->frame();
+        for (const PixelRect& d : changed)
+            if (!d.empty())
+                kv_present(f.pixels.data(), f.width, f.height, d.x0, d.y0, d.width(), d.height());
+        const bool moving = front_.animating();
         // Nothing is fetched before the first frame is on the canvas but what it needs; the
         // other screens and lists come once the day is there to play.
         const std::optional<int> load = app_.waitingToLoad();
         const int waitFor = waiting ? kDailyScreen : load ? *load : -1;
         want(waitFor, !waiting);
         if (app_.currentScreen() == kDailyScreen) fetchTheRest();
-        // Nothing reads the fired triggers here; the animators keep what is shown.
-        screen->fired.clear();
         // A screen whose files are here opens at the next frame; one still waiting for them
         // runs no frames for it: their arrival wakes the page.
         if (moving || (load && !waiting && filesHere(needs(*load)))) return 0;
-        return app_.idleWait();
+        return front_.idleWait();
     }
 
     // The page's list of the site's files by when they are needed ("group path" a line), made
@@ -331,13 +306,11 @@ class WebGame {
             if (typed < 5 && app_.screen()) {
                 Object* k = app_.screen()->shownButton(utf8::toUpper(c));
                 if (k && k->button) {
-                    app_.press(*k);
+                    front_.press(*k);
                     ++typed;
                 }
             }
     }
-
-    static constexpr float kSlop = 10;  // CSS pixels a tap may wander
 
     WebLog log_;
     LocalStorageStore store_;
@@ -346,26 +319,21 @@ class WebGame {
     SiteFiles files_{kData};
     WebShare share_;
     WebNotifications notifications_;
-    SeededRandom random_;
-    App app_;
+    BrowserRandom random_;
+    FrontEnd front_;
+    App& app_;
     // What the console prints for the command being answered.
     struct StringOut : ConsoleOut {
         void write(std::string_view text) override { s.append(text); }
         std::string s;
     } out_;
     Console console_;
-    std::unique_ptr<Painter> painter_;
-    Gesture gesture_;
     std::vector<std::string> czech_, english_, later_;
     std::map<std::string, std::vector<std::string>> reads_;  // a layout's path: the lists it reads
     std::optional<std::string> code_;
     std::string reply_;
-    float unit_ = 1;
-    int pressScreen_ = -1;
-    int shownW_ = 0, shownH_ = 0;
     int wantedFor_ = -1;  // the screen whose files the page is asked for
-    bool exposed_ = true, wasMoving_ = false, back_ = false, failed_ = false, restAsked_ = false,
-         menuAsked_ = false, waitShown_ = false;
+    bool failed_ = false, restAsked_ = false, menuAsked_ = false, waitShown_ = false;
 };
 
 std::unique_ptr<WebGame> game;
@@ -413,8 +381,9 @@ EMSCRIPTEN_KEEPALIVE int kv_screen() {
     return kv::game ? kv::game->screen() : -1;
 }
 
-EMSCRIPTEN_KEEPALIVE void kv_back() {
-    if (kv::game) kv::game->back();
+// gesture: 1 for the phone's back gesture, 0 for the Escape key.
+EMSCRIPTEN_KEEPALIVE void kv_back(int gesture) {
+    if (kv::game) kv::game->back(gesture != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void kv_open_code(const char* code) {

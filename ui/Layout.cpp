@@ -1,4 +1,4 @@
-#include "platform/Layout.h"
+#include "ui/Layout.h"
 
 #include "platform/core/FileResources.h"
 #include "platform/core/Json.h"
@@ -190,6 +190,29 @@ struct Parser {
             } else if (k == "maxAspect") {
                 o->maxAspect = num(v, w);
                 if (!(o->maxAspect > 0)) fail(w, "maxAspect (width to height) must be positive");
+            } else if (k == "wide") {
+                WidePlacement wp;
+                const Members p = members(v, w);
+                if (auto* x = p.find("from")) wp.from = num(*x, Where(here, k, ".from"));
+                if (!(wp.from > 0)) fail(w, "from (width to height) must be positive");
+                if (auto* x = p.find("anchor")) {
+                    if (!x->IsArray() || x->Size() != 4)
+                        fail(Where(here, k, ".anchor"), "expected [minX, minY, maxX, maxY]");
+                    for (rapidjson::SizeType i = 0; i < 4; ++i)
+                        wp.anchor[i] = num((*x)[i], Where(here, k, ".anchor"));
+                }
+                if (auto* x = p.find("pos")) wp.position = vec(*x, Where(here, k, ".pos"));
+                if (auto* x = p.find("size")) wp.size = vec(*x, Where(here, k, ".size"));
+                if (auto* x = p.find("maxAspect")) {
+                    wp.maxAspect = num(*x, Where(here, k, ".maxAspect"));
+                    if (!(wp.maxAspect > 0)) fail(Where(here, k, ".maxAspect"), "must be positive");
+                }
+                if (auto* x = p.find("reference")) {
+                    wp.reference = vec(*x, Where(here, k, ".reference"));
+                    if (wp.reference->x <= 0 || wp.reference->y <= 0)
+                        fail(Where(here, k, ".reference"), "reference must be positive");
+                }
+                o->wide = wp;
             } else if (k == "text") {
                 Text t;
                 const Members p = members(v, w);

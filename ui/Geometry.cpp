@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "ui/Screen.h"
 
 namespace kv {
 
@@ -14,19 +14,24 @@ struct Space {
 };
 
 // Rectangles here are in layout units with y down; the anchored position's y points up.
-Rect place(const Object& o, const Rect& parent) {
-    float ax0 = parent.x + o.anchor[0] * parent.w, ax1 = parent.x + o.anchor[2] * parent.w;
-    float ay0 = parent.y + o.anchor[1] * parent.h, ay1 = parent.y + o.anchor[3] * parent.h;
-    float w = (ax1 - ax0) + o.size.x, h = (ay1 - ay0) + o.size.y;
-    float cx = (ax0 + ax1) / 2 + o.position.x, cy = (ay0 + ay1) / 2 - o.position.y;
+Rect place(Object& o, const Rect& parent) {
+    o.placedWide = o.wide && parent.h > 0 && parent.w >= o.wide->from * parent.h;
+    const auto& anchor = o.placedWide ? o.wide->anchor : o.anchor;
+    const Vec2 pos = o.placedWide ? o.wide->position : o.position;
+    const Vec2 size = o.placedWide ? o.wide->size : o.size;
+    const float maxAspect = o.placedWide ? o.wide->maxAspect : o.maxAspect;
+    float ax0 = parent.x + anchor[0] * parent.w, ax1 = parent.x + anchor[2] * parent.w;
+    float ay0 = parent.y + anchor[1] * parent.h, ay1 = parent.y + anchor[3] * parent.h;
+    float w = (ax1 - ax0) + size.x, h = (ay1 - ay0) + size.y;
+    float cx = (ax0 + ax1) / 2 + pos.x, cy = (ay0 + ay1) / 2 - pos.y;
     Rect r{cx - w / 2, cy - h / 2, w, h};
     if (o.keepInside) {
         float x0 = std::max(r.x, parent.x), x1 = std::min(r.x + r.w, parent.x + parent.w);
         float y0 = std::max(r.y, parent.y), y1 = std::min(r.y + r.h, parent.y + parent.h);
         r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
-    if (o.maxAspect > 0 && r.w > o.maxAspect * r.h) {
-        float narrow = std::max(0.0f, o.maxAspect * r.h);
+    if (maxAspect > 0 && r.w > maxAspect * r.h) {
+        float narrow = std::max(0.0f, maxAspect * r.h);
         r.x += (r.w - narrow) / 2;
         r.w = narrow;
     }
@@ -37,7 +42,7 @@ Rect place(const Object& o, const Rect& parent) {
 // or reference keeps the outer space, so nothing divides by zero.
 bool scaledSpace(const Object& o, Space& space, Rect& inner) {
     if (!o.scaler) return false;
-    Vec2 ref = o.scaler->reference;
+    Vec2 ref = o.placedWide && o.wide->reference ? *o.wide->reference : o.scaler->reference;
     float s = std::min(o.world.w / ref.x, o.world.h / ref.y);
     if (!(ref.x > 0 && ref.y > 0 && s > 0 && std::isfinite(s))) return false;
     space = {o.world.x, o.world.y, s};
@@ -47,29 +52,42 @@ bool scaledSpace(const Object& o, Space& space, Rect& inner) {
 
 void layoutObject(Object& o, const Rect& self, const Space& space);
 
+// Walks a grid's shown children row by row, calling `at` with each one's top-left corner
+// (relative to the grid's), and returns the height of the rows.
+template <class At>
+float gridWalk(const Object& o, At&& at) {
+    const GridLayout& g = *o.grid;
+    const float rowStep = g.cell.y + g.spacing.y;
+    float y = 0;
+    int col = 0;
+    bool any = false;
+    for (auto& c : o.children) {
+        if (!c->activeSelf()) continue;
+        if (any &&
+            (c->gridBreak > 0 || (c->gridColumn >= 0 && col > c->gridColumn) || col >= g.columns)) {
+            y += rowStep;
+            col = 0;
+        }
+        if (c->gridBreak > 0) y += c->gridBreak;
+        if (c->gridColumn >= 0) col = std::min(c->gridColumn, g.columns - 1);
+        at(*c, static_cast<float>(col) * (g.cell.x + g.spacing.x), y);
+        ++col;
+        any = true;
+    }
+    return any ? y + g.cell.y : 0;
+}
+
 // Size-to-content: the height that holds a grid's shown rows.
 float fittedHeight(const Object& c) {
-    const GridLayout& g = *c.grid;
-    int n = 0;
-    for (auto& gc : c.children)
-        n += gc->activeSelf() ? 1 : 0;
-    int rows = (n + g.columns - 1) / g.columns;
-    return static_cast<float>(rows) * g.cell.y +
-           static_cast<float>(std::max(0, rows - 1)) * g.spacing.y;
+    return gridWalk(c, [](Object&, float, float) {});
 }
 
 void layoutInside(Object& o, const Rect& self, const Space& space) {
     if (o.grid && o.grid->enabled) {
-        const GridLayout& g = *o.grid;
-        int i = 0;
-        for (auto& c : o.children) {
-            if (!c->activeSelf()) continue;
-            int col = i % g.columns, row = i / g.columns;
-            Rect r{self.x + static_cast<float>(col) * (g.cell.x + g.spacing.x),
-                   self.y + static_cast<float>(row) * (g.cell.y + g.spacing.y), g.cell.x, g.cell.y};
-            layoutObject(*c, r, space);
-            ++i;
-        }
+        const Vec2 cell = o.grid->cell;
+        gridWalk(o, [&](Object& c, float x, float y) {
+            layoutObject(c, {self.x + x, self.y + y, cell.x, cell.y}, space);
+        });
         return;
     }
     std::vector<Rect> rects;
