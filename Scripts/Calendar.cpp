@@ -113,14 +113,7 @@ void Calendar::GoToLevel() {
     if (!p || n < 1) return;
     const std::string word = p->answerFor(n);
     if (word.empty()) return;  // no word, no day to open
-    SettingsStore& store = ctx_.platform.store;
-    p->finishedDayGate(n);
-    p->slovo = n;
-    p->ResetTail();
-    store.setText(keys::wordle, word);
-    p->restoreDay();
-    p->setKeyBlocker(false);
-    p->finishedDayGate(n);
+    p->openDay(n);
     p->CloseCalendar();
     if (Object* logo = ctx_.screen.findWithTag("Logo")) logo->fire("open2");
     // The restore of a finished day schedules its panel: the board shows without it.

@@ -1,5 +1,7 @@
 #include "Scripts/KeyMarks.h"
 
+#include "ui/Edit.h"
+
 namespace kv {
 
 void KeyMarks::bind(std::vector<Object*> keys) {
@@ -19,6 +21,21 @@ void KeyMarks::mark(std::string_view letter, Mark mark, palette::Look now,
 
 void KeyMarks::clear() {
     shown_.assign(keys_.size(), {});
+}
+
+void paintKey(Object& key, Mark mark, palette::Look look) {
+    const Color face = palette::of(mark, look);
+    const Color letter = palette::keyLetter(look.theme);
+    setColor(&key, face);
+    setTextColor(&key, mark == Mark::Absent ? palette::ruledOut(face, letter)
+                                            : palette::letterOn(face, letter));
+}
+
+void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme) {
+    for (Object* k : keys) {
+        setTextColor(k, palette::keyLetter(theme));
+        setColor(k, palette::keyFace(theme));
+    }
 }
 
 }  // namespace kv

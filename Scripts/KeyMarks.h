@@ -10,6 +10,10 @@
 
 namespace kv {
 
+// How long after a tile starts to turn its key takes the mark: half the tile's flip, when the
+// tile's new colour shows.
+inline constexpr double kKeyFollows = 0.125;
+
 class KeyMarks {
   public:
     void bind(std::vector<Object*> keys);
@@ -24,5 +28,10 @@ class KeyMarks {
     std::vector<Object*> keys_;
     std::vector<palette::Painted> shown_;
 };
+
+// A key showing `mark` in `look`: its face and a letter that reads on it, dimmed once ruled out.
+void paintKey(Object& key, Mark mark, palette::Look look);
+// Keys as a theme has them before anything is scored.
+void paintPlainKeys(const std::vector<Object*>& keys, palette::Theme theme);
 
 }  // namespace kv

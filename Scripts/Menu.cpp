@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Scripts/Player.h"
 #include "Scripts/RowEntry.h"
 #include "Scripts/Settings.h"
 #include "state/Caesar.h"
@@ -155,6 +154,8 @@ void Menu::CreateWordle() {
     code.clear();
     shareCode.clear();
     setShown(panelMenu, false);
+    // One of the two challenge panels at a time: each covers the other's keys.
+    setShown(panelCode, false);
     setShown(panelCreate, true);
     if (englishAnswers.empty()) {
         log().error("the challenge's answer list is empty");
@@ -199,6 +200,7 @@ void Menu::JoinGame() {
     code.clear();
     shareCode.clear();
     setShown(panelMenu, false);
+    setShown(panelCreate, false);
     setShown(panelCode, true);
     for (Object* o : word1)
         setText(o, "");

@@ -3,6 +3,7 @@
 #include "Scripts/Player.h"
 #include "state/HardMode.h"
 #include "state/Keys.h"
+#include "ui/Edit.h"
 
 namespace kv {
 
@@ -16,7 +17,7 @@ void Player::showOwnMenuRows() {
     setText(field("hardText"), cz ? "Těžký režim" : "Hard mode");
     setText(field("progressText"), cz ? "Přenést postup" : "Move my progress");
     setSprite(field("hardButton"),
-              store().getInt(keys::hardMode, 0) == 1 ? darkSprite : lightSprite);
+              store().getInt(keys::hardMode, 0) == 1 ? "toggle_on" : "toggle_off");
 }
 
 bool Player::hardDay() const {

@@ -7,6 +7,7 @@
 #include "state/Progress.h"
 #include "state/Screens.h"
 #include "state/Utf8.h"
+#include "ui/Edit.h"
 
 namespace kv {
 
@@ -27,7 +28,7 @@ std::string linkOf(const std::string& code) {
 }  // namespace
 
 void Player::OpenProgress() {
-    if (isShown(menuPanel)) setShown(menuPanel, false);
+    if (isShown(field("menuPanel"))) panels_.closeMenu();
     const bool cz = czech();
     const int today = dayNumber(ctx_.platform.clock.now(), slovo);
     const std::string code = progress::encode(progress::read(store(), std::max(today, slovo)));
@@ -67,14 +68,14 @@ void Player::OpenProgress() {
     setShown(field("progressKeep"), false);
     offeredProgress_.clear();
     setShown(field("progressPanel"), true);
-    setShown(GameOverPanelBack, true);
+    setShown(field("GameOverPanelBack"), true);
     field("progressPanel")->fire("open");
 }
 
 void Player::CloseProgress() {
     offeredProgress_.clear();
     setShown(field("progressPanel"), false);
-    setShown(GameOverPanelBack, false);
+    setShown(field("GameOverPanelBack"), false);
 }
 
 void Player::CopyProgressCode() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Scripts/Player.h"
 #include "Scripts/RowEntry.h"
 #include "state/HardMode.h"
 #include "state/Keys.h"
@@ -137,7 +136,7 @@ void PlayerWithCode::ColorWait(const std::string& wordle, const std::string& typ
 
 Routine PlayerWithCode::KeysFollow(std::vector<std::string> typed, std::vector<Mark> marks) {
     // The keys change as the tiles' new colours show, half-way through their flips.
-    co_await WaitSeconds{Player::kKeyFollows};
+    co_await WaitSeconds{kKeyFollows};
     for (std::size_t i = 0; i < std::min(marks.size(), typed.size()); ++i) {
         // A placed letter's key passes through yellow on its way to green, each change with
         // its own trigger.

@@ -1,7 +1,7 @@
 #include "Scripts/RowEntry.h"
 
-#include "Scripts/Player.h"
 #include "state/Utf8.h"
+#include "ui/Edit.h"
 
 namespace kv::entry {
 

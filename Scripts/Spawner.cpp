@@ -94,15 +94,15 @@ void Spawner::Start() {
     ano = false;
     scrollObj_ = ctx_.screen.findWithTag("Scroll");
     rect = scrollObj_ && scrollObj_->scroll ? &*scrollObj_->scroll : nullptr;
-    if (rect) rect->enabled = false;
+    setScrollEnabled(scrollObj_, false);
     if (object->grid) {
         object->grid->fitHeight = true;
         object->grid->enabled = true;
     }
     sliderObj = ctx_.screen.findWithTag("SliderWords");
     slider = sliderObj && sliderObj->slider ? &*sliderObj->slider : nullptr;
-    if (slider) slider->value = 0;
-    if (sliderObj) sliderObj->scale = {1, 1};
+    setSliderValue(sliderObj, 0);
+    setScale(sliderObj, {1, 1});
     setShown(loadingText, true);
     ctx_.scheduler.start(Build());
 }
@@ -137,8 +137,7 @@ void Spawner::followTheme() {
 
 void Spawner::scrollToEnd() {
     // Far below its end: the scroll view settles the page at its last row.
-    if (rect) rect->offset = 1e6f;
-    ctx_.screen.dirty = true;
+    setScrollOffset(scrollObj_, 1e6f);
 }
 
 void Spawner::headMonth(Object& cell, DateTime date, int column) {
@@ -169,12 +168,12 @@ Routine Spawner::Build() {
     Player* p = game();
     const DateTime first{kFirstYear, 1, 1};
     for (int i = 1; i <= slovo2; ++i) {
-        if (slider) slider->value = static_cast<float>(i);
+        setSliderValue(sliderObj, static_cast<float>(i));
         const bool dark = darkTheme(ctx_.platform.store);
         Object* cell = ctx_.screen.instantiate(dark ? nightTemplate : dayTemplate, *object);
         if (!cell) break;  // a layout without the template: no calendar, and no crash
         cellsDark_ = dark ? 1 : 0;
-        if (Text* t = cell->firstText()) t->value = std::to_string(i);
+        setLabel(cell, std::to_string(i));
         // A week to a row, Monday first, and each month under its heading.
         const DateTime when = first.addDays(i - 1);
         cell->gridColumn = weekday(when);
@@ -188,21 +187,20 @@ Routine Spawner::Build() {
             if (Object* date = cell->child("Date")) setText(date, b);
         } else {
             objLast = cell;
-            if (Text* t = cell->firstText()) t->value = p ? p->cas : "";
+            setLabel(cell, p ? p->countdownText() : "");
             setInteractable(cell, false);
             if (Object* clock = cell->child("Clock")) {
                 setShown(clock, true);
-                if (clock->image) clock->image->enabled = true;
+                setImageEnabled(clock, true);
             }
         }
         if (i % kBatch == 0) co_await WaitSeconds{extraShortWait};
     }
     LoadWords();
     scrollToEnd();
-    if (sliderObj) sliderObj->scale = {0, 0};
+    setScale(sliderObj, {0, 0});
     setShown(loadingText, false);
-    if (rect) rect->enabled = true;
-    ctx_.screen.dirty = true;
+    setScrollEnabled(scrollObj_, true);
     co_await EndOfFrame{};
     ano = true;
     // An empty calendar has no earlier pages either.
@@ -273,11 +271,7 @@ Routine Spawner::NextWordsC() {
 void Spawner::Update() {
     followTheme();
     if (!ano || !objLast || !objLast->activeInHierarchy()) return;
-    if (Player* p = game())
-        if (Text* t = objLast->firstText(); t && t->value != p->cas) {
-            t->value = p->cas;
-            ctx_.screen.dirty = true;
-        }
+    if (Player* p = game()) setLabel(objLast, p->countdownText());
 }
 
 bool Spawner::call(std::string_view operation) {

@@ -60,12 +60,11 @@ Routine StartScript::Wait() {
                               : language::czechOrSlovak(ctx_.platform.device.language()) ||
                                     s.getInt(keys::oldYes, 0) != 1;
 
-    if (text && text->text) text->text->value = czech ? "Slovník se načítá" : "Loading dictionary";
-    if (logo && logo->image) logo->image->sprite = czech ? cs : en;
+    setText(text, czech ? "Slovník se načítá" : "Loading dictionary");
+    setSprite(logo, czech ? cs : en);
     const auto letters = utf8::chars(czech ? "KVELMO" : "TILVEX");
     for (std::size_t i = 0; i < logoLetters.size() && i < letters.size(); ++i)
-        if (Text* t = logoLetters[i]->firstText()) t->value = letters[i];
-    ctx_.screen.dirty = true;
+        setLabel(logoLetters[i], letters[i]);
     if (!chosen) s.setText(keys::jazyk, czech ? language::czech : language::english);
 
     co_await WaitSeconds{0.1};

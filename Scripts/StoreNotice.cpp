@@ -37,14 +37,6 @@ Texts messageFor(StoreState s, bool refused) {
     return {"Postup se v tomto zařízení neukládá.", "Progress is not being saved on this device."};
 }
 
-void setText(Object* o, const char* value) {
-    if (!o) return;
-    Text* t = o->firstText();
-    if (!t || t->value == value) return;
-    t->value = value;
-    if (o->screen) o->screen->dirty = true;
-}
-
 }  // namespace
 
 void StoreNotice::bind(Binder& layout) {
@@ -93,13 +85,13 @@ void StoreNotice::show(StoreState state) {
     if (panel_) panel_->setActive(on);
     if (!on) return;
     const Texts m = messageFor(state, refused_);
-    setText(message_, czech_ ? m.cz : m.en);
+    setLabel(message_, czech_ ? m.cz : m.en);
     const bool canTakeOver = state == StoreState::OtherWindow || state == StoreState::OtherTab;
     if (button_) button_->setActive(canTakeOver);
     if (canTakeOver) {
         const bool again = state == StoreState::OtherWindow && refused_;
-        setText(buttonText_, czech_ ? (again ? "ZKUSIT ZNOVU" : "HRÁT TADY")
-                                    : (again ? "TRY AGAIN" : "PLAY HERE"));
+        setLabel(buttonText_, czech_ ? (again ? "ZKUSIT ZNOVU" : "HRÁT TADY")
+                                     : (again ? "TRY AGAIN" : "PLAY HERE"));
     }
 }
 

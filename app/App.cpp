@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/Registry.h"
+#include "state/Screens.h"
 
 namespace kv {
 
@@ -103,13 +104,13 @@ App::~App() = default;
 
 std::string App::layoutFor(int n) {
     switch (n) {
-        case 0:
+        case screens::menu:
             return "menu.json";
-        case 1:
+        case screens::daily:
             return "daily.json";
-        case 2:
+        case screens::challenge:
             return "challenge.json";
-        case 3:
+        case screens::start:
             return "start.json";
         default:
             return "";

@@ -18,13 +18,14 @@
 #include "app/Console.h"
 #include "app/FrontEnd.h"
 #include "platform/core/FileResources.h"
+#include "platform/core/MemoryStore.h"
 #include "platform/desktop/Png.h"
 #include "platform/desktop/SqliteStore.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/MemoryStore.h"
 #include "platform/headless/Services.h"
 #include "platform/paint/Painter.h"
 #include "state/Format.h"
+#include "state/Screens.h"
 #include "state/Utf8.h"
 
 namespace kv {
@@ -172,7 +173,7 @@ class Session {
         if (!parseWhole(arg, n) || App::layoutFor(n).empty()) return error("no screen " + arg);
         // Without the daily screen there is no game to drive, so its layout going missing stays
         // fatal; the other screens of the list arrive with their layout files.
-        if (n != kDailyScreen && !app_->hasLayout(n))
+        if (n != screens::daily && !app_->hasLayout(n))
             return error("screen " + arg + " is not built yet");
         app_->start(n);
     }
@@ -315,8 +316,6 @@ class Session {
     void screenshot(const std::string& arg) { picture(arg); }
 
   private:
-    static constexpr int kDailyScreen = 1;
-
     // The picture the window would show, drawn offscreen (no display needed).
     void picture(const std::string& arg) {
         if (!app_->screen()) return error("no screen loaded");

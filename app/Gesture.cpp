@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/Edit.h"
+
 namespace kv {
 
 namespace {
@@ -68,8 +70,7 @@ bool scrollByPixels(Object& view, float pixels) {
     float from = std::isfinite(sv.offset) ? std::clamp(sv.offset, 0.0f, most) : 0.0f;
     float to = std::clamp(from + pixels / unit, 0.0f, most);
     if (to == sv.offset) return false;
-    sv.offset = to;
-    if (view.screen) view.screen->dirty = true;
+    setScrollOffset(&view, to);
     return true;
 }
 

@@ -6,8 +6,8 @@
 #include "Scripts/Player.h"
 #include "app/App.h"
 #include "platform/core/FileResources.h"
+#include "platform/core/MemoryStore.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/MemoryStore.h"
 
 namespace kv {
 

@@ -50,7 +50,7 @@ void AcceptedGuess(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         rig.store.setInt(keys::tryRow, 1);
-        rig.store.deleteKey(keys::dayRow(1, rig.player().slovo, false));
+        rig.store.deleteKey(keys::dayRow(1, rig.player().day(), false));
         rig.player().EraseWord(1);
         for (char c : guess)
             rig.press(std::string(1, c));
@@ -63,7 +63,7 @@ BENCHMARK(AcceptedGuess)->Unit(benchmark::kMicrosecond);
 void ReloadSixRows(benchmark::State& state) {
     Rig rig;
     rig.app.start(1);
-    int day = rig.player().slovo;
+    int day = rig.player().day();
     const char* rows[] = {"CRANE", "SLATE", "PLUMB", "GRIND", "TOAST", "WHEEL"};
     for (int n = 1; n <= 6; ++n)
         rig.store.setText(keys::dayRow(n, day, false), rows[n - 1]);

@@ -6,7 +6,7 @@
 # Without BUILD_DIR it builds build/release (release, benchmarks on). IDLE_SECONDS (default
 # 60) is how long the idle window is watched; 0 leaves it out.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 build=${1:-}
 if [ -z "$build" ]; then
     build=build/release

@@ -14,6 +14,9 @@ secs=${2:-10}
 tour=${3:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The window's reminder goes to a folder of ours: a benchmark never touches the session's timers.
+export KVELMO_REMINDER_DIR=$tmp/reminder
+mkdir -p "$KVELMO_REMINDER_DIR"
 
 # The driver first, on the same store: a returning player past the first start who has
 # answered the banner's consent form (no to personal ads). Then, on a
@@ -52,6 +55,8 @@ words="BAHNO CHATA BARVA BEDNA BOUDA BUNDA"
 
 export KV_BIN=$bin KV_SECS=$secs KV_STORE=$tmp/idle.db KV_WAKES=$tmp/wakes KV_TOUR=$tour \
     KV_TAPS=$tmp/taps KV_WORDS=$words
+# The inner script expands its own variables.
+# shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     KVELMO_COUNT_WAKES=$KV_WAKES "$KV_BIN" --store "$KV_STORE" &
     pid=$!

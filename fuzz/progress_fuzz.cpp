@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/MemoryStore.h"
+#include "platform/core/MemoryStore.h"
 #include "state/Progress.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/Png.h"
 #include "tests/Drive.h"
+#include "tests/TempDir.h"
 
 namespace kv {
 namespace {
@@ -66,7 +67,9 @@ struct Seen {
 };
 
 Seen play(const Lines& commands, const Lines& queries, const std::string& name) {
-    const std::string path = ::testing::TempDir() + "kvelmo_switch_" + name + ".png";
+    // A folder of its own: another build's run of the same test writes the same names.
+    const test::TempDir dir("switch");
+    const std::string path = dir.file(name + ".png");
     Seen s;
     s.answers = test::drive(with(with(commands, {"screenshot " + path}), queries));
     std::string error;

@@ -31,6 +31,7 @@
 
 #include "platform/desktop/SqliteStore.h"
 #include "state/Keys.h"
+#include "state/Language.h"
 #include "state/Utf8.h"
 #include "tests/Fixture.h"
 
@@ -277,7 +278,7 @@ std::vector<std::string> storedKeys(const std::string& path) {
 // Everything the store says must fit together: statistics are those of the recorded days,
 // each day recorded once, every row a guess the game accepted, the streaks whole.
 std::string inconsistency(const SettingsStore& s, const std::vector<std::string>& keys) {
-    const bool czech = s.getText(keys::jazyk, "") == "cz";
+    const bool czech = language::isCzech(s.getText(keys::jazyk, ""));
     std::set<std::string> accepted(kAnswers.begin(), kAnswers.end());
     accepted.insert(kWrong.begin(), kWrong.end());
     static const std::regex perDay("(en_)?word([1-6d])([0-9]+)");

@@ -6,7 +6,7 @@
 
 #include "Scripts/Settings.h"
 #include "platform/Qr.h"
-#include "platform/headless/MemoryStore.h"
+#include "platform/core/MemoryStore.h"
 #include "state/Progress.h"
 #include "tests/Drive.h"
 

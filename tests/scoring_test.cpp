@@ -94,7 +94,7 @@ TEST(Scoring, AKeyChangesWhenItsTileShowsItsNewColour) {
                      "color keyboard[X]", "wait 0.2", "color keyboard[X]", "wait 0.8",
                      "color keyboard[A]", "load 1", "color keyboard[E]", "color keyboard[A]"});
     EXPECT_EQ(out, (std::vector<std::string>{plain, plain, plain, Y, plain, D, Y, Y, Y}));
-    EXPECT_DOUBLE_EQ(Player::kKeyFollows, animationLength("flip") / 2);
+    EXPECT_DOUBLE_EQ(kKeyFollows, animationLength("flip") / 2);
 }
 
 TEST(Scoring, OverlappingRevealsKeepTheirOwnRows) {

@@ -261,7 +261,10 @@ TEST(ScreenShape, KeysAndButtonsAreFingerSized) {
         for (bool czech : {false, true}) {
             SCOPED_TRACE(nameOf(s, {0, 0}) + (czech ? " Czech" : " English"));
             Screenful r = measure(s, czech);
-            const auto dp = [&](long px) { return static_cast<float>(px) / density; };
+            // A copy: clang 14 cannot capture a structured binding.
+            const auto dp = [&, perDp = density](long px) {
+                return static_cast<float>(px) / perDp;
+            };
             for (const auto& [field, b] : r.keys)
                 EXPECT_GE(dp(b.h), 40) << field << " " << b.w << "x" << b.h;
             for (const auto& [field, b] : r.header) {

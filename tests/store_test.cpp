@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/MemoryStore.h"
 #include "platform/desktop/SqliteStore.h"
-#include "platform/headless/MemoryStore.h"
 
 namespace kv {
 namespace {

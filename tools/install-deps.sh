@@ -5,6 +5,8 @@
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config python3 clang-format
+    # The lint half of tools/check-format.sh: the shell scripts and the Python tools.
+    shellcheck pyflakes3
     libsqlite3-dev rapidjson-dev libgtest-dev libgmock-dev libbenchmark-dev
     # The desktop window: SDL2, and the two font packages read at run time;
     # screenshots are written with libpng.
@@ -16,11 +18,11 @@ packages=(
     # uses, Chromium driven by npm's playwright-core, Firefox ESR by npm's puppeteer-core, and
     # WebKitGTK's MiniBrowser by its WebDriver (on Xvfb, below).
     emscripten fonttools nodejs chromium firefox-esr webkit2gtk-driver
-    # Only for tools/fuzz.sh: libFuzzer comes with clang's runtime libraries.
+    # The sanitizer build and the fuzzers: clang, its runtime libraries (libFuzzer among them).
     clang libclang-rt-14-dev
     # For bench/idle_cpu.sh, WebKit's browser tests and trying the window without a display;
-    # xprop checks the window's class and icon.
-    xvfb xauth x11-utils
+    # xprop checks the window's class and icon, xdotool plays the benchmark's tour.
+    xvfb xauth x11-utils xdotool
     # The reminder shows itself through notify-send; the launcher's entry, the AppStream file
     # and the Debian package are checked with their own tools.
     libnotify-bin desktop-file-utils appstream dpkg-dev file

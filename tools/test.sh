@@ -1,22 +1,63 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a debug build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the monkey and the fuzzers under both, the web build's browser
-# tests, then the format check.
+# Builds and runs every test, and says at the end what each part cost:
+#   the lint and format checks;
+#   clang, debug, under AddressSanitizer and UndefinedBehaviorSanitizer: every test, a short
+#     monkey, the fuzzers over their corpora and briefly beyond;
+#   g++, release (what ships): every test, the long monkey;
+#   the web build (Emscripten) in Debian's Chromium at a phone's size.
+#
+#   tools/test.sh          the above (about six minutes on two cores)
+#   tools/test.sh --long   then the monkey's long run under the sanitizers and each fuzzer for
+#                          ten minutes from its own optimised build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+long=0
+case "${1:-}" in
+    "") ;;
+    --long) long=1 ;;
+    *)
+        echo "usage: tools/test.sh [--long]" >&2
+        exit 2
+        ;;
+esac
 jobs=$(nproc 2>/dev/null || echo 2)
-for preset in debug sanitize; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
-done
-# The monkey under the sanitizers: 100,000 events on fixed seeds, and a tenth as many in each
-# run of several driver processes (two stores, two processes on one store, a full store); any
-# report fails the run.
-build/sanitize/tools/monkey/kvelmo_monkey --seeds 1-4 --events 25000 --jobs "$jobs" \
-    --out build/sanitize
-# The fuzzers (clang's libFuzzer, under both sanitizers) for a fixed time each.
-FUZZ_SECONDS=20 tools/fuzz.sh
-# The web build in Debian's Chromium at a phone's size.
-tools/web-test.sh
-tools/check-format.sh
+
+costs=()
+part() {
+    local name=$1 start=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    costs+=("$(printf '  %-46s %4d s' "$name" $((SECONDS - start)))")
+}
+build() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$jobs"
+}
+monkey() {
+    # Each run has a watchdog of its own; the timeout ends the whole run, naming what was going.
+    "build/$1/tools/monkey/kvelmo_monkey" --jobs "$jobs" --out "build/$1" "${@:2}"
+}
+
+part "lint and format" tools/check-format.sh
+part "build: sanitizers (clang)" build sanitize
+part "tests: sanitizers" ctest --preset sanitize -j "$jobs"
+# A short monkey under the sanitizers, every way of playing: the long run is in release below.
+part "monkey: sanitizers, 2 seeds" monkey sanitize --seeds 5,6 --events 3000 --timeout 300
+# The fuzzers replay every seed of their corpus, then run briefly; --long runs them for long.
+part "fuzzers: corpora, then 5 s each" env FUZZ_BUILD=build/sanitize FUZZ_SECONDS=5 \
+    FUZZ_JOBS="$jobs" tools/fuzz.sh
+part "build: release (g++)" build release
+part "tests: release" ctest --preset release -j "$jobs"
+# 100,000 events on fixed seeds, and a tenth as many in each run of several driver processes
+# (two stores, two processes on one store, a full store).
+part "monkey: release, 4 seeds" monkey release --seeds 1-4 --events 25000 --timeout 300
+part "web: build and browser tests" tools/web-test.sh
+if [ "$long" = 1 ]; then
+    part "long: monkey, sanitizers, 4 seeds" monkey sanitize --seeds 1-4 --events 25000 \
+        --timeout 1800
+    part "long: fuzzers, 600 s each" env FUZZ_SECONDS=600 tools/fuzz.sh
+fi
+
+echo "test: all passed in $SECONDS s:"
+printf '%s\n' "${costs[@]}"

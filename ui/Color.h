@@ -22,6 +22,8 @@ struct Color {
     std::uint8_t b8() const { return toByte(b); }
     std::uint8_t a8() const { return toByte(a); }
 
+    bool operator==(const Color&) const = default;
+
     // Same four bytes: the strict test, where only an exact palette colour may win.
     bool sameBytes(const Color& o) const {
         return r8() == o.r8() && g8() == o.g8() && b8() == o.b8() && a8() == o.a8();

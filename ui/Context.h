@@ -2,6 +2,7 @@
 // What a controller or script is handed when its screen is built: the platform's services, its
 // own screen and the screen's timing.
 #include "platform/Platform.h"
+#include "ui/Edit.h"
 #include "ui/Screen.h"
 #include "ui/Timing.h"
 

@@ -34,6 +34,10 @@ std::vector<Object*> Controller::bindFields(Binder& layout, const std::string& n
     return all;
 }
 
+void Object::changed() {
+    if (screen) screen->dirty = true;
+}
+
 bool Object::activeInHierarchy() const {
     for (const Object* o = this; o; o = o->parent)
         if (!o->active_) return false;
@@ -44,7 +48,7 @@ void Object::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
     if (!screen) return;
-    screen->dirty = true;
+    changed();
     if (on && screen->live && activeInHierarchy()) screen->activated(*this);
 }
 
@@ -71,7 +75,7 @@ void Object::fire(std::string_view trigger) {
             animator->startedAt = screen->time;
         }
     }
-    screen->dirty = true;
+    changed();
 }
 
 namespace {
@@ -88,7 +92,7 @@ Object* Object::addChild(std::unique_ptr<Object> c) {
     c->parent = this;
     adopt(*c, screen);
     children.push_back(std::move(c));
-    if (screen) screen->dirty = true;
+    changed();
     return children.back().get();
 }
 
@@ -105,15 +109,7 @@ std::unique_ptr<Object> Object::clone() const {
     o->wide = wide;
     o->gridColumn = gridColumn;
     o->gridBreak = gridBreak;
-    o->text = text;
-    o->image = image;
-    o->button = button;
-    o->slider = slider;
-    o->animator = animator;
-    o->scroll = scroll;
-    o->grid = grid;
-    o->scaler = scaler;
-    o->cameraBackground = cameraBackground;
+    static_cast<Components&>(*o) = *this;
     o->scriptNames = scriptNames;
     o->active_ = active_;
     for (auto& c : children) {

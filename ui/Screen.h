@@ -53,7 +53,7 @@ struct Button {
 
 struct Slider {
     float value = 0, min = 0, max = 1;
-    Color fill = Color::bytes(43, 140, 87, 255);
+    Color fill;  // the bar's colour, given by the layout
 };
 
 // Named triggers. The layout names the short animation each trigger plays; the game only
@@ -131,7 +131,21 @@ class Behaviour {
 
 class Screen;
 
-class Object {
+// What an object shows and does, each part optional. A copy of a template copies them all: a
+// new component is a member here, read by the layout reader and drawn by the painter.
+struct Components {
+    std::optional<Text> text;
+    std::optional<Image> image;
+    std::optional<Button> button;
+    std::optional<Slider> slider;
+    std::optional<Animator> animator;
+    std::optional<ScrollView> scroll;
+    std::optional<GridLayout> grid;
+    std::optional<Scaler> scaler;
+    std::optional<Color> cameraBackground;
+};
+
+class Object : public Components {
   public:
     std::string name;
     std::string tag;
@@ -155,15 +169,6 @@ class Object {
     int gridColumn = -1;
     float gridBreak = 0;
 
-    std::optional<Text> text;
-    std::optional<Image> image;
-    std::optional<Button> button;
-    std::optional<Slider> slider;
-    std::optional<Animator> animator;
-    std::optional<ScrollView> scroll;
-    std::optional<GridLayout> grid;
-    std::optional<Scaler> scaler;
-    std::optional<Color> cameraBackground;
     std::vector<std::string> scriptNames;  // kinds of the scripts, for copies of a template
     std::vector<std::unique_ptr<Behaviour>> scripts;
 
@@ -173,6 +178,9 @@ class Object {
     Object* parent = nullptr;
     std::vector<std::unique_ptr<Object>> children;
     Screen* screen = nullptr;
+
+    // Marks the screen for a redraw; the setters of ui/Edit.h call it.
+    void changed();
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
@@ -235,8 +243,28 @@ class Controller {
     void keepField(const std::string& name, Object* o) { bound_[name] = o; }
 
   private:
+    friend class Fields;
     std::map<std::string, std::function<void()>> operations_;
     std::map<std::string, Object*, std::less<>> bound_;
+};
+
+// What the parts a controller is made of bind their layout fields through: each is kept under
+// its name in the controller's table, as the controller's own are, for the driver and tests.
+class Fields {
+  public:
+    Fields(Controller& controller, Binder& layout) : controller_(controller), layout_(layout) {}
+    Object* one(const std::string& name) { return controller_.bindField(layout_, name); }
+    std::vector<Object*> many(const std::string& name, std::size_t count) {
+        return controller_.bindFields(layout_, name, count);
+    }
+    std::vector<Object*> keys(const std::string& name) {
+        return controller_.bindKeys(layout_, name);
+    }
+    Binder& layout() { return layout_; }
+
+  private:
+    Controller& controller_;
+    Binder& layout_;
 };
 
 // What a loaded layout binds to a controller's fields: objects by field name (arrays by

@@ -10,19 +10,16 @@
 #include <ostream>
 #include <utility>
 
+#include "state/Language.h"
+
 namespace kv {
 
 std::string languageOfLocale(std::string_view locale) {
-    if (locale.size() < 2 || locale == "POSIX" ||
-        !std::isalpha(static_cast<unsigned char>(locale[0])) ||
-        !std::isalpha(static_cast<unsigned char>(locale[1])) ||
-        (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2]))))
-        return "en";
-    std::string code;
-    for (int i = 0; i < 2; ++i)
-        code += static_cast<char>(
-            std::tolower(static_cast<unsigned char>(locale[static_cast<std::size_t>(i)])));
-    return code;
+    // "cs_CZ.UTF-8@euro": the language is what stands before the region, the charset and the
+    // modifier; C, POSIX and anything but two letters read as English.
+    const std::string code = language::primary(locale.substr(0, locale.find_first_of(".@")));
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    return code.size() == 2 && letter(code[0]) && letter(code[1]) ? code : "en";
 }
 
 std::string environmentLanguage() {

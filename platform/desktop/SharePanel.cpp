@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "state/Palette.h"
+#include "ui/Edit.h"
 #include "ui/Layout.h"
 
 namespace kv {
@@ -26,27 +28,10 @@ namespace {
 
 constexpr double kCopiedMoment = 1.2;  // the "copied" animation runs a little longer
 
-void setValue(Object* o, const std::string& value, Screen& screen) {
-    if (!o || !o->text || o->text->value == value) return;
-    o->text->value = value;
-    screen.dirty = true;
-}
-
-void setTint(Object* o, const Color& c, Screen& screen) {
-    if (!o) return;
-    Color* target = o->image ? &o->image->color : (o->text ? &o->text->color : nullptr);
-    if (!target || target->sameBytes(c)) return;
-    *target = c;
-    screen.dirty = true;
-}
-
 }  // namespace
 
 void SharePanel::setLanguage(bool czech) {
-    if (czech_ != czech) {
-        czech_ = czech;
-        screen_.dirty = true;
-    }
+    czech_ = czech;
     refresh();
 }
 
@@ -54,22 +39,19 @@ void SharePanel::setDark(bool dark) {
     if (dark_ != dark) {
         dark_ = dark;
         if (shown_) showBody();
-        screen_.dirty = true;
     }
     refresh();
 }
 
 void SharePanel::refresh() {
-    setValue(title_, czech_ ? "Sdílet" : "Share", screen_);
+    setText(title_, czech_ ? "Sdílet" : "Share");
     bool copied = copiedAt_ >= 0 && screen_.time - copiedAt_ < kCopiedMoment;
-    setValue(copyText_,
-             copied ? (czech_ ? "ZKOPÍROVÁNO" : "COPIED") : (czech_ ? "KOPÍROVAT" : "COPY"),
-             screen_);
+    setText(copyText_,
+            copied ? (czech_ ? "ZKOPÍROVÁNO" : "COPIED") : (czech_ ? "KOPÍROVAT" : "COPY"));
     const Color ink = dark_ ? Color::bytes(255, 255, 255, 255) : Color::bytes(0, 0, 0, 255);
-    setTint(background_, dark_ ? Color::bytes(40, 40, 40, 255) : Color::bytes(245, 245, 245, 255),
-            screen_);
-    setTint(title_, ink, screen_);
-    setTint(closeIcon_, ink, screen_);
+    setColor(background_, dark_ ? Color::bytes(40, 40, 40, 255) : Color::bytes(245, 245, 245, 255));
+    setColor(title_, ink);
+    setColor(closeIcon_, ink);
 }
 
 void SharePanel::shareText(std::string_view text) {
@@ -94,8 +76,8 @@ struct Square {
     Color onDark, onLight;
 };
 const Square kSquares[] = {
-    {"\U0001F7E9", Color::bytes(43, 140, 87, 255), Color::bytes(43, 140, 87, 255)},
-    {"\U0001F7E8", Color::bytes(234, 197, 35, 255), Color::bytes(234, 197, 35, 255)},
+    {"\U0001F7E9", palette::of(Mark::Correct, {}), palette::of(Mark::Correct, {})},
+    {"\U0001F7E8", palette::of(Mark::Present, {}), palette::of(Mark::Present, {})},
     {"\u2B1B", Color::bytes(120, 120, 120, 255), Color::bytes(58, 58, 58, 255)},
     {"\u2B1C", Color::bytes(235, 235, 235, 255), Color::bytes(150, 150, 150, 255)},
 };

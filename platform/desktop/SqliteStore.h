@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "platform/Store.h"
-#include "platform/headless/MemoryStore.h"
+#include "platform/core/MemoryStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

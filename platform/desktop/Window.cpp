@@ -29,14 +29,13 @@
 #include "platform/desktop/SqliteStore.h"
 #include "platform/paint/Painter.h"
 #include "state/Keys.h"
+#include "state/Language.h"
+#include "state/Screens.h"
 #include "state/Utf8.h"
 
 namespace kv {
 
 namespace {
-
-// The app launches on the start screen, which hands over to the daily game.
-constexpr int kLaunchScreen = 3;
 
 struct SdlSession {
     bool on = false;
@@ -69,7 +68,7 @@ class ShareOverlay : public Overlay {
     bool shown() const override { return panel_.shown(); }
     Screen& screen() override { return panel_.screen(); }
     void layout(int w, int h) override {
-        panel_.setLanguage(store_.getText(keys::jazyk, "en") == "cz");
+        panel_.setLanguage(language::playsCzech(store_));
         panel_.setDark(store_.getInt(keys::dark, 0) != 0);
         panel_.layout(w, h);
     }
@@ -122,10 +121,10 @@ class Loop {
         // a window opens rather than when the player first goes there. The launch screen is
         // built last and is the one kept for the start.
         App& app = front_.app();
-        for (int n : {0, 2, 1, kLaunchScreen})
-            if (n == 1 || app.hasLayout(n)) app.build(n);
+        for (int n : {screens::menu, screens::challenge, screens::daily, screens::start})
+            if (n == screens::daily || app.hasLayout(n)) app.build(n);
         consentCard_ = std::make_unique<LayoutOverlay>(o.layoutDir + "/consent.json");
-        auto czech = [this] { return store_->getText(keys::jazyk, "en") == "cz"; };
+        auto czech = [this] { return language::playsCzech(*store_); };
         consentCard_->isShown = [this] { return consent_.formShown(); };
         consentCard_->czech = czech;
         consentCard_->operations = {
@@ -157,7 +156,8 @@ class Loop {
         // a message and a clear exit, never a crash.
         try {
             App& app = front_.app();
-            app.start(app.hasLayout(kLaunchScreen) ? kLaunchScreen : 1);
+            // The app launches on the start screen, which hands over to the daily game.
+            app.start(app.hasLayout(screens::start) ? screens::start : screens::daily);
             return loop();
         } catch (const std::exception& e) {
             std::cerr << "kvelmo: " << e.what() << "\n";

@@ -21,6 +21,8 @@
 #include "platform/web/Js.h"
 #include "platform/web/WebPlatform.h"
 #include "state/Keys.h"
+#include "state/Language.h"
+#include "state/Screens.h"
 #include "state/Utf8.h"
 
 namespace kv {
@@ -39,7 +41,6 @@ class BrowserRandom : public Random {
     std::mt19937 gen_;
 };
 
-constexpr int kMenuScreen = 0, kDailyScreen = 1, kStartScreen = 3;
 // Layouts and word lists sit in the in-memory file system where the page put them.
 const std::string kLayouts = "/layouts", kData = "/data", kFonts = "/fonts";
 
@@ -77,7 +78,7 @@ class WebGame {
     // False when the game cannot run (a broken layout or word list): the page says so.
     bool start() {
         try {
-            app_.start(app_.hasLayout(kStartScreen) ? kStartScreen : kDailyScreen);
+            app_.start(app_.hasLayout(screens::start) ? screens::start : screens::daily);
             return true;
         } catch (const std::exception& e) {
             log_.error(e.what());
@@ -189,7 +190,7 @@ class WebGame {
         if (failed_) return -1;
         // The start screen waits, "loading the dictionary", until the day's files are here.
         const bool waiting =
-            app_.currentScreen() == kStartScreen && !filesHere(needs(kDailyScreen));
+            app_.currentScreen() == screens::start && !filesHere(needs(screens::daily));
         if (!waiting) {
             // The page sleeps a second at a time when nothing moves, as the window does.
             const double early = front_.frameBeforeDue(dt);
@@ -209,9 +210,9 @@ class WebGame {
         // Nothing is fetched before the first frame is on the canvas but what it needs; the
         // other screens and lists come once the day is there to play.
         const std::optional<int> load = app_.waitingToLoad();
-        const int waitFor = waiting ? kDailyScreen : load ? *load : -1;
+        const int waitFor = waiting ? screens::daily : load ? *load : -1;
         want(waitFor, !waiting);
-        if (app_.currentScreen() == kDailyScreen) fetchTheRest();
+        if (app_.currentScreen() == screens::daily) fetchTheRest();
         // A screen whose files are here opens at the next frame; one still waiting for them
         // runs no frames for it: their arrival wakes the page.
         if (moving || (load && !waiting && filesHere(needs(*load)))) return 0;
@@ -241,7 +242,7 @@ class WebGame {
         }
     }
 
-    bool czech() const { return store_.getText(keys::jazyk, "en") == "cz"; }
+    bool czech() const { return language::playsCzech(store_); }
 
     // The files screen n reads: its layout, and the lists the layout names, but those of the
     // other language (the daily screen reads only the player's).
@@ -293,17 +294,17 @@ class WebGame {
     // A code opens on a menu loaded for it (its files may be on their way: the load waits for
     // them), once the start screen has handed over.
     void followCode() {
-        if (!code_ || app_.currentScreen() == kStartScreen) return;
+        if (!code_ || app_.currentScreen() == screens::start) return;
         if (!menuAsked_) {
             menuAsked_ = true;
-            app_.loadScreen(kMenuScreen);
+            app_.loadScreen(screens::menu);
             return;
         }
         if (app_.waitingToLoad()) return;
         const std::string code = *std::exchange(code_, std::nullopt);
         menuAsked_ = false;
         // A menu that could not be built leaves the player where they were.
-        if (app_.currentScreen() != kMenuScreen || !app_.call("JoinGame")) return;
+        if (app_.currentScreen() != screens::menu || !app_.call("JoinGame")) return;
         // At most a code's length of letters, each through its key: the panel takes only its
         // own letters, whatever the address held.
         std::size_t typed = 0;

@@ -17,7 +17,7 @@
 #include "platform/Notifications.h"
 #include "platform/Resources.h"
 #include "platform/Share.h"
-#include "platform/headless/MemoryStore.h"
+#include "platform/core/MemoryStore.h"
 
 namespace kv {
 

@@ -35,8 +35,7 @@ add_compile_options(-Os -flto)
 
 add_executable(kvelmo
   ${GAME_SOURCES} ${CORE_SOURCES} ${PAINT_SOURCES} ${WEB_SOURCES}
-  app/App.cpp app/Registry.cpp app/Console.cpp app/Gesture.cpp app/FrontEnd.cpp
-  platform/headless/MemoryStore.cpp)
+  app/App.cpp app/Registry.cpp app/Console.cpp app/Gesture.cpp app/FrontEnd.cpp)
 target_include_directories(kvelmo PRIVATE ${CMAKE_SOURCE_DIR})
 set_source_files_properties(${PAINT_SOURCES} ${CORE_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(kvelmo SYSTEM PRIVATE ${KV_HEADERS} ${KV_HEADERS}/stb)

@@ -18,18 +18,34 @@ export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-export function launch() {
-  return chromium.launch({
+// A step that does not end fails with what it was waiting for, well before the test runner's
+// own timeout, which names only the test. Playwright bounds its navigations and waits itself,
+// but not evaluate() or close().
+export function bounded(what, promise, ms = 30000) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`still waiting after ${ms / 1000} s for ${what}`)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+export async function launch() {
+  const browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-first-run'],
   });
+  const close = browser.close.bind(browser);
+  browser.close = (options) => bounded('the browser to close', close(options));
+  return browser;
 }
 
 // A fresh phone (empty storage) on the fixed day; console errors and page errors are kept.
 // serviceWorkers: 'block' keeps every request on the wire, where a test's route sees it.
 export async function phone(browser, { locale = 'cs-CZ', fixedTime = DAY, serviceWorkers = 'allow' } = {}) {
   const context = await browser.newContext({ ...PHONE, locale, serviceWorkers });
+  const close = context.close.bind(context);
+  context.close = (options) => bounded('the browser context to close', close(options));
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(BASE).origin });
   if (fixedTime) await context.clock.setFixedTime(fixedTime);
   const errors = [];
@@ -40,6 +56,10 @@ export async function phone(browser, { locale = 'cs-CZ', fixedTime = DAY, servic
 // Another page of the same browser (a second tab), its errors kept with the first's.
 export async function tab(context, errors) {
   const page = await context.newPage();
+  // Every test's evaluate() in the page, bounded here where every page is made.
+  const evaluate = page.evaluate.bind(page);
+  page.evaluate = (fn, arg) => bounded(`the page to run ${String(fn).replace(/\s+/g, ' ').slice(0, 100)}`,
+    evaluate(fn, arg), 60000);
   // The game's page names its icon; a favicon.ico the browser asks for belongs to another page
   // a test opened (the one before the game).
   page.on('console', (m) => {
@@ -50,7 +70,7 @@ export async function tab(context, errors) {
 }
 
 export async function q(page, line) {
-  const out = await page.evaluate((l) => window.kvelmo.run(l), line);
+  const out = await bounded(`the game's answer to "${line}"`, page.evaluate((l) => window.kvelmo.run(l), line), 20000);
   return out.replace(/\n$/, '');
 }
 
@@ -58,7 +78,8 @@ export async function until(what, fn, timeout = 10000) {
   const end = Date.now() + timeout;
   let last;
   for (;;) {
-    last = await fn();
+    // A look that itself never answers ends the wait too.
+    last = await bounded(`a look at ${what}`, fn(), Math.max(end - Date.now(), 0) + 5000);
     if (last) return last;
     if (Date.now() > end) throw new Error('timed out waiting for ' + what);
     await new Promise((r) => setTimeout(r, 50));

@@ -319,8 +319,14 @@ test("the back gesture is the game's back key: on the daily screen it leaves the
   await page.goto(before);
   await start(page);
   await q(page, 'call CloseHelp');
-  await page.goBack();
-  await until('the page before the game', async () => page.url() === before);
+  // The gesture's step back stays in the game's page, which then leaves by a navigation of its
+  // own: wait for that one, to the page before, loaded.
+  const left = page.waitForURL(before, { waitUntil: 'load', timeout: 20000 });
+  await page.goBack({ waitUntil: 'commit', timeout: 20000 });
+  await left;
+  // The page before itself, not the game again at its address from the offline copy.
+  assert.equal(await page.evaluate(() => typeof window.kvelmo), 'undefined');
+  assert.match(await page.evaluate(() => document.body.innerText), /"name"/);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -6,6 +6,7 @@
 set -u
 build=$1 version=$2 cpack=${3:-cpack}
 here=$(dirname "$0")
+# shellcheck source=play.sh
 . "$here/play.sh"
 for tool in "$cpack" dpkg-deb dpkg-shlibdeps file; do
     command -v "$tool" >/dev/null ||
@@ -16,7 +17,7 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
     { cat "$tmp/cpack.log"; exit 1; }
-deb=$(ls "$tmp"/out/kvelmo_*.deb 2>/dev/null | head -n 1)
+deb=$(find "$tmp/out" -maxdepth 1 -name "kvelmo_*.deb" 2>/dev/null | head -n 1)
 [ -n "$deb" ] || { echo "cpack made no kvelmo_*.deb:"; cat "$tmp/cpack.log"; exit 1; }
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kvelmo ] || { echo "Package: $(field Package)"; fail=1; }

@@ -5,6 +5,7 @@
 set -u
 build=$1 version=$2 cmake=${3:-cmake}
 here=$(dirname "$0")
+# shellcheck source=play.sh
 . "$here/play.sh"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/kvelmo-install-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the install tests: plays 29 February 2024 (day 790) to a win with the headless
 # driver of an installed tree, from another folder, on a store file of its own.
 #   play_day BIN_DIR SHARE_DIR WORK_DIR

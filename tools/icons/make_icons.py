@@ -9,9 +9,12 @@ import struct
 import sys
 import zlib
 
-GREEN = (43, 140, 87)
-YELLOW = (234, 197, 35)
-GREY = (58, 58, 58)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "layouts"))
+from palette import colour  # noqa: E402  (the game's own table of mark colours)
+
+GREEN = tuple(colour("Correct")[:3])
+YELLOW = tuple(colour("Present")[:3])
+GREY = tuple(colour("Absent", "Unthemed")[:3])
 BACK = (50, 63, 75)
 EMPTY = (80, 92, 104)
 

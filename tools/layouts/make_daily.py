@@ -375,7 +375,7 @@ def menu_panel():
                    image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), "", 17, bind=bind)])
 
-    # The game colours the button of the language in play (see Player::applyLanguageLook).
+    # The game colours the button of the language in play (see Scripts/LanguageLook.cpp).
     def language(name, x, y, op, bind, value):
         return obj(name, top(x, y, 190, 52), bind=f"{name.lower()}Button",
                    button={"onClick": op},

@@ -18,10 +18,12 @@
 
 #include "app/App.h"
 #include "platform/core/FileResources.h"
+#include "platform/core/MemoryStore.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/MemoryStore.h"
 #include "state/Counters.h"
 #include "state/Keys.h"
+#include "state/Language.h"
+#include "state/Screens.h"
 #include "state/Utf8.h"
 
 namespace kv::monkey {
@@ -97,13 +99,13 @@ inline Vocab learn() {
     clock.set({2024, 2, 29, 10, 0, 0});
     // The panels of each screen; of those open, only the one on top may take taps.
     const std::map<int, std::vector<std::string>> panels = {
-        {0, {"panelCreate", "panelCode", "statPanel", "helpPanel"}},
-        {1,
+        {screens::menu, {"panelCreate", "panelCode", "statPanel", "helpPanel"}},
+        {screens::daily,
          {"helpPanel", "menuPanel", "statPanel", "Calendar", "StarPanel", "GameOverPanel",
           "VaskaFix", "SypkaFix"}},
-        {2, {"GameOverPanel"}},
+        {screens::challenge, {"GameOverPanel"}},
     };
-    for (int n = 0; n <= 3; ++n) {
+    for (int n : {screens::menu, screens::daily, screens::challenge, screens::start}) {
         if (!app.hasLayout(n)) continue;
         app.start(n);
         ScreenVocab& s = v.screens[n];
@@ -347,7 +349,7 @@ struct Checker {
             } else if (p1 - p0 > 1) {
                 return "playedGames rose by more than one in one step";
             } else if (p1 > p0) {
-                const bool czech = getText(after, std::string(keys::jazyk)) == "cz";
+                const bool czech = language::isCzech(getText(after, std::string(keys::jazyk)));
                 std::pair<bool, int> day{czech, dayOnScreen};
                 // Attribute the count to a result that appeared, else to the day on screen.
                 for (const auto& [k, v] : after) {
@@ -361,7 +363,8 @@ struct Checker {
                            " counted twice";
             }
         }
-        const bool challenge = screenBefore == 2 && screenAfter == 2;
+        const bool challenge =
+            screenBefore == screens::challenge && screenAfter == screens::challenge;
         for (const auto& [k, v] : after) {
             auto old = b.find(k);
             const bool changed = old == b.end() || !(old->second == v);
@@ -448,7 +451,12 @@ class Generator {
     }
     int loadTarget() {
         int r = pick(10);
-        return r < 4 ? 1 : r < 6 ? 3 : r < 8 ? 0 : r < 9 ? 2 : pick(7) - 2;
+        // Now and then a number past the list, which must be refused.
+        return r < 4   ? screens::daily
+               : r < 6 ? screens::start
+               : r < 8 ? screens::menu
+               : r < 9 ? screens::challenge
+                       : pick(7) - 2;
     }
     std::string waitTime() {
         int r = pick(1000);
@@ -502,8 +510,9 @@ class Generator {
             if (!w.empty() && w.size() <= 40) return w;
         }
         if (r < 60) {
-            if (screen == 0 || screen == 2) return any(v_.codeList);
-            return any(getText(store, std::string(keys::jazyk)) == "cz" ? v_.czList : v_.enList);
+            if (screen == screens::menu || screen == screens::challenge) return any(v_.codeList);
+            return any(language::isCzech(getText(store, std::string(keys::jazyk))) ? v_.czList
+                                                                                   : v_.enList);
         }
         return junk();
     }

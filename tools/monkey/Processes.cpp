@@ -31,6 +31,7 @@
 
 #include "app/Console.h"
 #include "state/Format.h"
+#include "state/Screens.h"
 
 namespace kv::monkey {
 namespace {
@@ -574,7 +575,8 @@ class Runner {
         const int screenBefore = x.screen;
         x.screen = std::atoi(looks.answers.at(0).c_str());
         x.day = std::atoi(looks.answers.at(1).c_str());
-        if (x.screen == 1 && std::find(st.days.begin(), st.days.end(), x.day) == st.days.end()) {
+        if (x.screen == screens::daily &&
+            std::find(st.days.begin(), st.days.end(), x.day) == st.days.end()) {
             st.days.push_back(x.day);
             if (st.days.size() > 6) st.days.erase(st.days.begin());
         }

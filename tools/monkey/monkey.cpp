@@ -10,7 +10,8 @@
 //   kvelmo_monkey --replay FILE                              one logged sequence, checked
 //   --modes game,stores,lock,full: which ways (all); --mode-events N: lines of each way but
 //   the game (a tenth of --events); --layouts DIR: other layouts; --no-panel-check: leave out
-//   the panel check
+//   the panel check; --timeout S: fail, naming the runs still going and their last lines,
+//   once S seconds have passed (1800; 0: never)
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -164,6 +166,27 @@ Outcome replay(const Vocab& vocab, const std::string& dir, const std::vector<std
 }
 
 // ---- Children: every run in a fresh process, so a sanitizer's abort is a result too.
+// The whole run ends by this moment, whatever its children do (--timeout).
+std::chrono::steady_clock::time_point gDeadline = std::chrono::steady_clock::time_point::max();
+
+bool outOfTime() {
+    return std::chrono::steady_clock::now() >= gDeadline;
+}
+
+// waitpid() that gives up at the deadline: false, with the child killed.
+bool waitOrKill(pid_t pid, int& status) {
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return r == pid;
+        if (outOfTime()) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 struct ChildResult {
     bool failed = false;
     std::string why;
@@ -198,6 +221,23 @@ pid_t spawn(const std::function<Outcome()>& body, const std::string& logPath, in
     _exit(o.failure.empty() ? 0 : 1);
 }
 
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+// What a child was doing when it was stopped: how far its log got and the line it was on
+// (the player's name leads the lines of the runs with processes).
+std::string pendingAt(const std::string& logPath) {
+    std::vector<std::string> lines = readLines(logPath);
+    if (lines.empty()) return "before its first line";
+    const std::string& last = lines.back();
+    return "at line " + std::to_string(lines.size()) + ": " + last.substr(0, 200);
+}
+
 ChildResult reap(int status, const std::string& logPath) {
     ChildResult r;
     std::ifstream res(logPath + ".result");
@@ -211,7 +251,7 @@ ChildResult reap(int status, const std::string& logPath) {
     } else if (WEXITSTATUS(status) != 0) {
         r.failed = true;
         if (WEXITSTATUS(status) == 3)
-            r.why = "hang";
+            r.why = "hang, " + pendingAt(logPath);
         else if (r.why.empty())
             r.why = "crash: exit " + std::to_string(WEXITSTATUS(status)) + " (a sanitizer report)";
     }
@@ -222,16 +262,13 @@ ChildResult inChild(const std::function<Outcome()>& body, const std::string& log
                     int timeoutSeconds) {
     pid_t pid = spawn(body, logPath, timeoutSeconds);
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!waitOrKill(pid, status)) {
+        ChildResult r;
+        r.failed = true;
+        r.why = "out of time, " + pendingAt(logPath);
+        return r;
+    }
     return reap(status, logPath);
-}
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
 }
 
 std::string kind(const std::string& why) {
@@ -271,6 +308,8 @@ std::vector<std::string> shrink(const Vocab& vocab, const std::string& mode, con
                                 dir + "/shrink.log", 60);
         return r.failed && kind(r.why) == want;
     };
+    if (gDeadline != std::chrono::steady_clock::time_point::max())
+        deadline = std::min(deadline, gDeadline);
     for (std::size_t chunk = std::max<std::size_t>(lines.size() / 2, 1); chunk >= 1;) {
         bool progress = false;
         for (std::size_t at = 0;
@@ -331,8 +370,35 @@ int runSeeds(const std::vector<Run>& runs, std::size_t events, std::size_t modeE
             running[pid] = next++;
         }
         int status = 0;
-        pid_t done = wait(&status);
+        pid_t done = waitpid(-1, &status, WNOHANG);
+        if (done < 0 && errno == EINTR) continue;
         if (done < 0) break;
+        if (done == 0) {
+            if (!outOfTime()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            // A run that hangs past every watchdog must not hold the test command: say which
+            // runs were going and where, then stop them.
+            const auto took = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::steady_clock::now() - start);
+            std::cout << "monkey: out of time after " << took.count() << " s with "
+                      << running.size() << " of " << runs.size() << " runs still going ("
+                      << next - running.size() << " done, " << runs.size() - next
+                      << " not started):\n";
+            for (const auto& [pid, index] : running) {
+                const Run& run = runs[index];
+                std::cout << "  " << run.name() << ": " << pendingAt(dirOf(run) + "/events.log")
+                          << "\n";
+                ::kill(pid, SIGKILL);
+            }
+            for (const auto& [pid, index] : running) {
+                waitpid(pid, &status, 0);
+                std::filesystem::remove_all(dirOf(runs[index]));
+            }
+            std::cout << "monkey: FAILED: out of time\n" << std::flush;
+            return 1;
+        }
         auto it = running.find(done);
         if (it == running.end()) continue;
         const Run& run = runs[it->second];
@@ -414,6 +480,7 @@ int main(int argc, char** argv) {
     std::size_t modeEvents = 0;  // 0: a tenth of --events
     int jobs = 1;
     std::string outDir = ".";
+    long timeoutSeconds = 1800;
     std::vector<std::string> replays;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -456,6 +523,8 @@ int main(int argc, char** argv) {
             jobs = std::atoi(value().c_str());
         } else if (a == "--out") {
             outDir = value();
+        } else if (a == "--timeout") {
+            timeoutSeconds = std::atol(value().c_str());
         } else if (a == "--layouts") {
             kv::monkey::gLayouts = value();
         } else if (a == "--no-panel-check") {
@@ -463,13 +532,17 @@ int main(int argc, char** argv) {
         } else if (a == "--replay") {
             replays.push_back(value());
         } else {
-            std::cerr << "usage: kvelmo_monkey [--seeds A,B,C-D] [--events N] [--modes "
-                         "game,stores,lock,full]\n                     [--mode-events N] [--jobs "
-                         "J] [--out DIR] [--layouts DIR] [--no-panel-check]\n       "
-                         "kvelmo_monkey --replay FILE...\n";
+            std::cerr
+                << "usage: kvelmo_monkey [--seeds A,B,C-D] [--events N] [--jobs J] [--out DIR]\n"
+                   "                     [--modes game,stores,lock,full] [--mode-events N]\n"
+                   "                     [--layouts DIR] [--no-panel-check] [--timeout S]\n"
+                   "       kvelmo_monkey --replay FILE...\n";
             return 2;
         }
     }
+    if (timeoutSeconds > 0)
+        kv::monkey::gDeadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     if (!replays.empty()) {
         int code = 0;
         for (const auto& f : replays)

@@ -14,15 +14,19 @@ missing=""
 for p in $debs; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
+# The lists of names are split into words on purpose.
+# shellcheck disable=SC2086
 if [ -n "$missing" ]; then
     apt-get install -y $missing || { apt-get update && apt-get install -y $missing; }
 fi
 
 # The shipped lists were made with these; other versions may give other words.
+# shellcheck disable=SC2086
 dpkg-query -W -f='${Package} ${Version}\n' $debs
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# shellcheck disable=SC2086
 npm install --prefix "$tmp" --no-save --no-audit --no-fund --loglevel=error $npms
 
 python3 "$here/generate.py" --zxcvbn "$tmp/node_modules" --out "$out"

@@ -18,6 +18,8 @@ done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# $npms is a list of names, split into words on purpose.
+# shellcheck disable=SC2086
 if ! npm install --prefix "$tmp" --no-save --no-audit --no-fund --loglevel=error $npms \
         >"$tmp/npm.log" 2>&1; then
     echo "skip: the npm registry did not answer:"; cat "$tmp/npm.log"; exit 77

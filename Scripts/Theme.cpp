@@ -1,5 +1,5 @@
-// Dark and light themes, the dark background variants and the colour-blind palette.
-#include "Scripts/Player.h"
+#include "Scripts/Theme.h"
+
 #include "state/Keys.h"
 
 namespace kv {
@@ -76,125 +76,81 @@ Color darkBackground(int variant) {
     return Color::bytes(50, 63, 75, 255);
 }
 
-// The swatch of the stored background variant is ringed.
-void markVariant(const Player& p, int d) {
-    for (int v = 1; v <= 3; ++v)
-        setShown(p.boundObject("darkSel" + std::to_string(v)), v == variantOf(d));
-}
-
-void setCamera(Object* cam, const Color& c) {
-    if (!cam) return;
-    cam->cameraBackground = c;
-    if (cam->screen) cam->screen->dirty = true;
-}
-
 }  // namespace
 
-void Player::paintBoard(const Color& c) {
-    tileMarks_.clear();
-    for (std::size_t n = 0; n < 6; ++n) {
-        for (Object* t : panel[n])
-            setColor(t, c);
-        for (Object* f : panelIm[n])
-            setColor(f, c);
-    }
-}
-
-void Player::themeElements(bool darkTheme) {
+Theme::Theme(Fields f) {
+    darkSprite_ = f.layout().text("darkSprite");
+    lightSprite_ = f.layout().text("lightSprite");
+    camera_ = f.one("cam");
+    darkBox_ = f.one("darkBox");
+    darkButton_ = f.one("darkButton");
+    schemeButton_ = f.one("contrasButton");
+    logo_ = f.one("logoText");
     for (const auto* table : {&themeTable(), &ownTable()})
         for (const auto& row : *table)
-            for (const char* f : row.fields)
-                setColor(field(f), darkTheme ? row.dark : row.light);
+            for (const char* name : row.fields)
+                elements_.push_back({f.one(name), row.dark, row.light});
+    help3_ = f.one("help3");
+    for (int v = 1; v <= 3; ++v)
+        swatches_.push_back(f.one("darkSel" + std::to_string(v)));
+}
+
+Color Theme::emptyBoard(bool dark) {
+    return dark ? Color::bytes(40, 40, 40, 255) : kWhite;
+}
+
+void Theme::colourElements(bool dark) {
+    for (const Element& e : elements_)
+        setColor(e.object, dark ? e.dark : e.light);
     // The help's grey example is the grey of the theme's tiles.
-    setColor(field("help3"), colorGray);
+    setColor(help3_, palette::of(Mark::Absent, look_));
 }
 
-void Player::SetDarkMode() {
-    if (store().getInt(keys::dark, 0) == 1) {
-        setSprite(darkButton, darkSprite);
-        setColor(logoText, kWhite);
-        paintBoard(colorBlackDarkMode);
-        useDark();
-        store().setInt(keys::dark, 1);
-    } else {
-        setSprite(darkButton, lightSprite);
-        setColor(logoText, Color::bytes(0, 0, 0, 220));
-        paintBoard(kWhite);
-        useLight();
-        store().setInt(keys::dark, 0);
-    }
+void Theme::dress(bool dark, Board& board, const Color& lightLogo) {
+    setSprite(darkButton_, dark ? darkSprite_ : lightSprite_);
+    setColor(logo_, dark ? kWhite : lightLogo);
+    board.paintEmpty(emptyBoard(dark));
 }
 
-void Player::DarkMode() {
-    if (store().getInt(keys::dark, 0) != 0) {
-        setSprite(darkButton, lightSprite);
-        setColor(logoText, kBlack);
-        paintBoard(kWhite);
-        useLight();
-        store().setInt(keys::dark, 0);
-    } else {
-        setSprite(darkButton, darkSprite);
-        setColor(logoText, kWhite);
-        paintBoard(colorBlackDarkMode);
-        useDark();
-        store().setInt(keys::dark, 1);
-    }
-    ReloadColors();
-}
-
-void Player::useDark() {
-    setCamera(cam, darkBackground(store().getInt(keys::d, 0)));
-    setShown(darkBox, true);
-    markVariant(*this, store().getInt(keys::d, 0));
+void Theme::useDark(const SettingsStore& store, Board& board) {
+    const int variant = store.getInt(keys::d, 0);
+    setCameraBackground(camera_, darkBackground(variant));
+    setShown(darkBox_, true);
+    showVariant(variant);
     look_.theme = palette::Theme::Dark;
-    colorGray = palette::of(Mark::Absent, look_);
-    colorBlack = kWhite;
-    themeElements(true);
-    paintPlainKeys(keyboard, look_.theme);
-    keyMarks_.clear();
-    ctx_.scheduler.invoke("VypnoutKonec", 0.5);
+    ink_ = kWhite;
+    colourElements(true);
+    board.plainKeys(look_.theme);
 }
 
-void Player::useLight() {
-    setCamera(cam, kWhite);
+void Theme::useLight(Board& board) {
+    setCameraBackground(camera_, kWhite);
     // Hidden even while the menu around it is closed, so it never shows in the light theme.
-    if (darkBox && darkBox->activeSelf()) setShown(darkBox, false);
+    setShown(darkBox_, false);
     look_.theme = palette::Theme::Light;
-    colorGray = palette::of(Mark::Absent, look_);
-    colorBlack = kBlack;
-    themeElements(false);
-    paintPlainKeys(keyboard, look_.theme);
-    keyMarks_.clear();
-    ctx_.scheduler.invoke("VypnoutKonec", 0.5);
+    ink_ = kBlack;
+    colourElements(false);
+    board.plainKeys(look_.theme);
 }
 
-void Player::DarkCol(int variant) {
-    store().setInt(keys::d, variant);
-    setCamera(cam, darkBackground(variant));
-    markVariant(*this, variant);
+void Theme::showVariant(int variant) {
+    setCameraBackground(camera_, darkBackground(variant));
+    for (std::size_t v = 0; v < swatches_.size(); ++v)
+        setShown(swatches_[v], static_cast<int>(v) + 1 == variantOf(variant));
 }
 
-void Player::applyPalette() {
-    const bool blind = store().getInt(keys::b, 0) != 0;
-    setSprite(contrasButton, blind ? darkSprite : lightSprite);
+void Theme::applyScheme(const SettingsStore& store) {
+    const bool blind = store.getInt(keys::b, 0) != 0;
+    setSprite(schemeButton_, blind ? darkSprite_ : lightSprite_);
     look_.scheme = blind ? palette::Scheme::ColourBlind : palette::Scheme::Normal;
-    colorGreen = palette::of(Mark::Correct, look_);
-    colorYellow = palette::of(Mark::Present, look_);
 }
 
-void Player::Barvoslepost() {
-    store().setInt(keys::b, store().getInt(keys::b, 0) != 0 ? 0 : 1);
-    applyPalette();
-    ReloadColors();
-    ctx_.scheduler.cancelInvoke("ShowGameOver");
-}
-
-void Player::ResetTail() {
-    Color c = store().getInt(keys::dark, 0) == 1 ? colorBlackDarkMode : kWhite;
-    tileMarks_.clear();
-    for (std::size_t n = 0; n < 6; ++n)
-        for (Object* t : panel[n])
-            setColor(t, c);
+std::optional<std::string> Theme::plainField(std::string_view name) const {
+    if (name == "colorGreen") return palette::of(Mark::Correct, look_).str();
+    if (name == "colorYellow") return palette::of(Mark::Present, look_).str();
+    if (name == "colorGray") return palette::of(Mark::Absent, look_).str();
+    if (name == "colorBlack") return ink_.str();
+    return std::nullopt;
 }
 
 }  // namespace kv

@@ -1,6 +1,6 @@
 #pragma once
-// Settings kept in memory only: for tests, the headless driver, and as the read cache of the
-// SQLite store.
+// Settings kept in memory only: for tests and the headless driver, and as the read cache of the
+// SQLite store and of the page's local storage.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/headless/MemoryStore.h"
+#include "platform/core/MemoryStore.h"
 
 #include <utility>
 
