@@ -319,11 +319,11 @@ class WebGame {
     }
 
     void followProgress() {
-        if (!progress_ || app_.currentScreen() == kStartScreen || app_.waitingToLoad()) return;
-        if (app_.currentScreen() != kDailyScreen) {
+        if (!progress_ || app_.currentScreen() == screens::start || app_.waitingToLoad()) return;
+        if (app_.currentScreen() != screens::daily) {
             // A daily screen that could not be built leaves the player where they were.
             if (std::exchange(progressAsked_, true)) progress_.reset();
-            if (progress_) app_.loadScreen(kDailyScreen);
+            if (progress_) app_.loadScreen(screens::daily);
             if (!progress_) progressAsked_ = false;
             return;
         }
