@@ -167,6 +167,9 @@ class Player : public Controller, public KeyTaker {
     Object* field(const std::string& name) const;
     Object* boundObject(std::string_view name) const override { return field(std::string(name)); }
     std::optional<std::string> plainField(std::string_view name) const override;
+    void describe(Description& shown) const override;
+    // The statistics as one line of text, in the game's language.
+    std::string statsLine() const;
 
   private:
     SettingsStore& store() const { return ctx_.platform.store; }

@@ -197,6 +197,8 @@ class Object {
     bool active_ = true;
 };
 
+struct Description;
+
 // A screen's controller. Its public operations are published by name; the same table serves
 // button bindings and timed calls.
 class Controller {
@@ -218,6 +220,9 @@ class Controller {
         return std::nullopt;
     }
     virtual std::string fieldNameOf(const Object& object) const;
+    // Names what the toolkit found on the screen in the game's language, and adds what only
+    // the game knows (a board's cells, a result to announce).
+    virtual void describe(Description& /*shown*/) const {}
 
   protected:
     void publish(std::string name, std::function<void()> op) {

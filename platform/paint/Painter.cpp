@@ -752,6 +752,18 @@ void Painter::paintOver(const Screen& screen) {
     pending_ = true;
 }
 
+void Painter::paintRing(const Rect& r) {
+    if (frame_.pixels.empty()) return;
+    const IRect clip{0, 0, frame_.width, frame_.height};
+    const float t = std::max(2.0f, std::round(std::min(r.w, r.h) / 24));
+    const Rect inner{r.x - t, r.y - t, r.w + 2 * t, r.h + 2 * t};
+    const Rect outer{inner.x - t, inner.y - t, inner.w + 2 * t, inner.h + 2 * t};
+    Rec rec{ops_};
+    rec.shape(clip, outer, 3 * t, t, Color::bytes(0, 0, 0, 255), 1);
+    rec.shape(clip, inner, 2 * t, t, Color::bytes(255, 255, 255, 255), 1);
+    pending_ = true;
+}
+
 void Painter::dropUnusedTexts() {
     // Texts not drawn for a while go, so a changing label does not pile up runs; a screen that
     // shows very many at once keeps only this frame's.

@@ -92,6 +92,9 @@ class Painter {
     void paintOver(const Screen& screen);
     // Draws an RGBA picture (rows of width * 4 bytes) over the last frame, scaled into `to`.
     void paintPicture(const std::uint8_t* rgba, int width, int height, PixelRect to);
+    // The keyboard's focus around `r`, over the last frame: a dark ring outside a light one,
+    // so that one of them stands out (3:1 or more) against any colour around it.
+    void paintRing(const Rect& r);
     // The last frame.
     const paint::Image& frame() const;
     // The rectangles of the frame that changed since the last call; none when nothing did.

@@ -1,0 +1,192 @@
+// The daily screen as assistive technology reads it: the board's cells, the keys with their
+// marks, the header's and the panels' buttons by name, and what is announced.
+#include <cmath>
+
+#include "Scripts/Player.h"
+#include "state/Keys.h"
+#include "ui/Describe.h"
+
+namespace kv {
+
+namespace {
+
+struct Named {
+    const char* operation;
+    const char* czech;
+    const char* english;
+};
+
+// Buttons that show an icon, or whose text does not say what they do.
+constexpr Named kNames[] = {
+    {"OpenMenu", "Nabídka", "Menu"},
+    {"OpenHelp", "Jak hrát", "How to play"},
+    {"Share", "Sdílet výsledek", "Share the result"},
+    {"OpenStats", "Statistika", "Statistics"},
+    {"OpenCalendar", "Kalendář", "Calendar"},
+    {"ToLevelBefore", "Předchozí den", "Previous day"},
+    {"ToLevelNext", "Následující den", "Next day"},
+    {"CloseGameOver", "Zavřít", "Close"},
+    {"CloseStats", "Zavřít", "Close"},
+    {"CloseHelp", "Zavřít", "Close"},
+    {"CloseMenu", "Zavřít", "Close"},
+    {"CloseCalendar", "Zavřít", "Close"},
+    {"CloseRate", "Zavřít", "Close"},
+    {"ShareGame", "Sdílet výsledek", "Share the result"},
+    {"ShareLinkGame", "Pozvat přítele", "Invite a friend"},
+    {"DarkCol1", "Tmavé pozadí 1", "Dark background 1"},
+    {"DarkCol2", "Tmavé pozadí 2", "Dark background 2"},
+    {"DarkCol3", "Tmavé pozadí 3", "Dark background 3"},
+    {"Ohodnotit1", "1 hvězdička", "1 star"},
+    {"Ohodnotit2", "2 hvězdičky", "2 stars"},
+    {"Ohodnotit3", "3 hvězdičky", "3 stars"},
+    {"Ohodnotit4", "4 hvězdičky", "4 stars"},
+    {"Ohodnotit5", "5 hvězdiček", "5 stars"},
+    {"PrevWords", "Předchozí rok", "Previous year"},
+    {"NextWords", "Následující rok", "Next year"},
+};
+
+const char* markName(Mark m, bool cz) {
+    switch (m) {
+        case Mark::Correct:
+            return cz ? "na správném místě" : "correct";
+        case Mark::Present:
+            return cz ? "jinde ve slově" : "elsewhere in the word";
+        case Mark::Absent:
+            return cz ? "není ve slově" : "absent";
+        case Mark::None:
+            break;
+    }
+    return "";
+}
+
+std::string ordinal(int n, bool cz) {
+    static const char* const en[] = {"1st", "2nd", "3rd", "4th", "5th"};
+    if (cz) return std::to_string(n) + ". písmeno";
+    return std::string(en[(n - 1) % 5]) + " letter";
+}
+
+std::string textOf(const Object* o) {
+    if (!o) return "";
+    const Text* t = const_cast<Object*>(o)->firstText();
+    return t ? t->value : "";
+}
+
+std::string percent(float part, float whole, bool cz) {
+    const long p = whole > 0 ? std::lround(100.0 * part / whole) : 0;
+    return std::to_string(p) + (cz ? " %" : "%");
+}
+
+}  // namespace
+
+std::string Player::statsLine() const {
+    const bool cz = czech();
+    SettingsStore& s = store();
+    const float played = s.getFloat(keys::playedGames, 0), won = s.getFloat(keys::winGames, 0);
+    const auto whole = [](float v) {
+        return std::to_string(std::isfinite(v) && v > 0 && v < 1e9f ? std::lround(v) : 0L);
+    };
+    const std::string streak = std::to_string(s.getInt(keys::maxScore, 0));
+    const std::string best = std::to_string(s.getInt(keys::maxStreak, 0));
+    if (cz)
+        return "Odehráno " + whole(played) + ", výher " + percent(won, played, true) + ", série " +
+               streak + ", nejdelší série " + best;
+    return "Played " + whole(played) + ", won " + percent(won, played, false) + ", streak " +
+           streak + ", best streak " + best;
+}
+
+void Player::describe(Description& shown) const {
+    const bool cz = czech();
+    shown.language = cz ? "cs" : "en";
+    shown.title = cz ? "Kvelmo" : "Tilvex";
+    const palette::Look now = look_;
+    for (Described& d : shown.items) {
+        if (!d.object || !d.object->button) continue;
+        const std::string& op = d.object->button->onClick;
+        for (const Named& n : kNames)
+            if (op == n.operation) d.name = cz ? n.czech : n.english;
+        if (op == "OnClick") {
+            // An on-screen key: the arrows move along the keyboard.
+            d.group = 1;
+            if (d.object->name == "Enter") d.name = cz ? "Odeslat" : "Enter";
+            if (d.object->name == "Backspace") d.name = cz ? "Smazat" : "Backspace";
+            d.state = markName(keyMarks_.markOf(d.object, now), cz);
+        } else if (op == "DarkMode" || op == "Barvoslepost") {
+            d.role = Described::Role::Switch;
+            const char* label = op == "DarkMode" ? "DarkLabel" : "ContrastLabel";
+            if (d.object->parent) d.name = textOf(d.object->parent->child(label));
+            d.pressed = op == "DarkMode" ? store().getInt(keys::dark, 0) != 0
+                                         : store().getInt(keys::b, 0) != 0;
+        } else if (op == "SetCZ" || op == "SetEN") {
+            d.pressed = (op == "SetCZ") == cz;
+        } else if (d.object->parent && d.object->parent->grid) {
+            d.group = 3;  // the calendar's days
+        }
+    }
+    // Behind an open panel the board is not there to read.
+    if (!shown.items.empty() && shown.items[0].role == Described::Role::Dialog) {
+        if (GameOverPanel && GameOverPanel->activeInHierarchy()) {
+            Described st;
+            st.role = Described::Role::Status;
+            std::string line = textOf(GameOverPanel->child("Title"));
+            const std::string answer = textOf(rightWord);
+            if (!answer.empty())
+                line += (line.empty() ? "" : ". ") + std::string(cz ? "Slovo: " : "The word: ") +
+                        answer;
+            const std::string more = textOf(loseText);
+            if (!more.empty()) line += ". " + more;
+            line += ". " + statsLine();
+            st.name = line;
+            shown.items.push_back(std::move(st));
+        }
+        return;
+    }
+    std::vector<Described> board;
+    std::string lastRow;
+    for (int r = 0; r < 6; ++r) {
+        int scored = 0;
+        std::string result;
+        for (int c = 0; c < 5; ++c) {
+            Object* tile =
+                r < static_cast<int>(panel.size()) && c < static_cast<int>(panel[r].size())
+                    ? panel[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]
+                    : nullptr;
+            if (!tile) continue;
+            const std::string letter =
+                textOf(word[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+            const auto it = tileMarks_.find(tile);
+            const Mark m = it == tileMarks_.end() ? Mark::None : it->second.in(now);
+            Described d;
+            d.role = Described::Role::Cell;
+            d.group = 2;
+            d.row = r;
+            d.column = c;
+            d.rect = tile->world;
+            d.name = ordinal(c + 1, cz) + ", " +
+                     (letter.empty() ? std::string(cz ? "prázdné" : "empty") : letter);
+            d.state = letter.empty() ? "" : markName(m, cz);
+            if (!d.state.empty()) d.name += ", " + d.state;
+            if (m != Mark::None && !letter.empty()) {
+                ++scored;
+                result += (result.empty() ? "" : ", ") + letter + " " + markName(m, cz);
+            }
+            board.push_back(std::move(d));
+        }
+        if (scored == 5)
+            lastRow =
+                (cz ? std::to_string(r + 1) + ". řádek: " : "Row " + std::to_string(r + 1) + ": ") +
+                result;
+    }
+    // The board is read before the keys.
+    auto at = shown.items.begin();
+    while (at != shown.items.end() && at->group != 1)
+        ++at;
+    shown.items.insert(at, board.begin(), board.end());
+    Described st;
+    st.role = Described::Role::Status;
+    const bool notice = neni && neni->animator && !neni->animator->playing.empty() &&
+                        ctx_.screen.time - neni->animator->startedAt < 1.5;
+    st.name = notice ? textOf(neni->child("Text")) : lastRow;
+    shown.items.push_back(std::move(st));
+}
+
+}  // namespace kv

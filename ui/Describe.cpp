@@ -1,0 +1,145 @@
+#include "ui/Describe.h"
+
+#include <charconv>
+
+namespace kv {
+
+const char* roleName(Described::Role r) {
+    switch (r) {
+        case Described::Role::Button:
+            return "button";
+        case Described::Role::Switch:
+            return "switch";
+        case Described::Role::Cell:
+            return "cell";
+        case Described::Role::Dialog:
+            return "dialog";
+        case Described::Role::Text:
+            return "text";
+        case Described::Role::Status:
+            return "status";
+    }
+    return "text";
+}
+
+namespace {
+
+void number(std::string& out, float v) {
+    char buf[24];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, static_cast<long>(v < 0 ? v - 0.5f : v + 0.5f));
+    out.append(buf, r.ptr);
+}
+
+// Tabs and line breaks would split the line.
+void plain(std::string& out, const std::string& s) {
+    for (char c : s)
+        out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+}
+
+bool inside(const Object* o, const Object* ancestor) {
+    for (; o; o = o->parent)
+        if (o == ancestor) return true;
+    return false;
+}
+
+bool visible(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent)
+        if (!p->activeSelf() || p->scale.x <= 0 || p->scale.y <= 0) return false;
+    return o.world.w >= 1 && o.world.h >= 1;
+}
+
+// The text a button shows, unless it is an icon's glyph.
+std::string labelOf(Object& o) {
+    Text* t = o.firstText();
+    if (!t || t->font == "icons") return "";
+    std::string s;
+    for (char c : t->value)
+        s += c == '\n' ? ' ' : c;
+    return s;
+}
+
+}  // namespace
+
+std::string Description::lines() const {
+    std::string out;
+    for (const Described& d : items) {
+        out += roleName(d.role);
+        out += '\t';
+        plain(out, d.name);
+        out += '\t';
+        plain(out, d.state);
+        out += '\t';
+        std::string flags;
+        if (d.pressed) flags += "pressed";
+        if (d.disabled) flags += flags.empty() ? "disabled" : ",disabled";
+        out += flags.empty() ? "-" : flags;
+        out += '\t';
+        number(out, d.rect.x);
+        out += ',';
+        number(out, d.rect.y);
+        out += ',';
+        number(out, d.rect.w);
+        out += ',';
+        number(out, d.rect.h);
+        out += '\t';
+        number(out, static_cast<float>(d.group));
+        out += ':';
+        number(out, static_cast<float>(d.row));
+        out += ':';
+        number(out, static_cast<float>(d.column));
+        out += '\n';
+    }
+    return out;
+}
+
+Description describeScreen(const Screen& screen) {
+    Description out;
+    if (!screen.root) return out;
+    // The panel on top is the one whose way out is drawn last.
+    const Object* panel = nullptr;
+    screen.forEach([&](Object& o) {
+        if ((o.name == "Close" || o.name == "OK") && o.button && visible(o) &&
+            screen.buttonAt(o.world.x + o.world.w / 2, o.world.y + o.world.h / 2) == &o)
+            panel = o.parent;
+    });
+    if (panel) {
+        Described d;
+        d.role = Described::Role::Dialog;
+        d.rect = panel->world;
+        out.items.push_back(d);
+    }
+    screen.forEach([&](Object& o) {
+        if (!visible(o)) return;
+        if (o.button) {
+            const float cx = o.world.x + o.world.w / 2, cy = o.world.y + o.world.h / 2;
+            if (screen.buttonAt(cx, cy) != &o) return;
+            Described d;
+            d.name = labelOf(o);
+            d.disabled = !o.button->interactable;
+            d.rect = o.world;
+            d.object = &o;
+            out.items.push_back(std::move(d));
+            return;
+        }
+        // A panel's texts are read with it; a button's own text is its name.
+        if (panel && o.text && !o.text->value.empty() && o.text->font != "icons" &&
+            inside(&o, panel)) {
+            for (const Object* p = o.parent; p && p != panel; p = p->parent)
+                if (p->button) return;
+            Described d;
+            d.role = Described::Role::Text;
+            for (char c : o.text->value)
+                d.name += c == '\n' ? ' ' : c;
+            d.rect = o.world;
+            if (out.items[0].name.empty())
+                out.items[0].name = d.name;  // the first text is its title
+            else
+                out.items.push_back(std::move(d));
+        }
+    });
+    if (screen.controller) screen.controller->describe(out);
+    return out;
+}
+
+}  // namespace kv
