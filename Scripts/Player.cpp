@@ -38,7 +38,7 @@ const char* const kOwnLabels[] = {
     "bgText",           "darkSel1",     "darkSel2",     "darkSel3",
     "czechText",        "englishText",  "rateText",     "VaskaFixText",
     "VaskaFixOk",       "VaskaFixIm",   "SypkaFixText", "SypkaFixOk",
-    "SypkaFixIm"};
+    "SypkaFixIm",       "motionText",   "motionButton"};
 
 }  // namespace
 
@@ -126,6 +126,7 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
     for (int v = 1; v <= 3; ++v)
         publish("DarkCol" + std::to_string(v), [this, v] { DarkCol(v); });
     publish("Barvoslepost", [this] { Barvoslepost(); });
+    publish("ReduceMotion", [this] { ReduceMotion(); });
     publish("ResetTail", [this] { ResetTail(); });
     publish("CalcAspect", [this] { CalcAspect(); });
     publish("OpenHelp", [this] { OpenHelp(); });

@@ -74,6 +74,10 @@ class Player : public Controller, public KeyTaker {
     void useLight();
     void DarkCol(int variant);  // DarkCol1 .. DarkCol3
     void Barvoslepost();
+    // The menu's reduce-motion switch (Scripts/PlayerAccess.cpp).
+    void ReduceMotion();
+    // The switch and its label follow the store, the language and the theme.
+    void syncAccess();
     void ResetTail();
 
     // Layout by screen shape.

@@ -48,6 +48,7 @@ void Player::Update() {
         OpenHelp();
     }
     showDayLimits();
+    syncAccess();
     timer -= ctx_.scheduler.deltaTime();
     // A frame that took no time (the one before a screen's first picture) would read a whole
     // day as 00:00:00; every real frame has taken some off already.

@@ -110,12 +110,16 @@ void Player::describe(Description& shown) const {
             if (d.object->name == "Enter") d.name = cz ? "Odeslat" : "Enter";
             if (d.object->name == "Backspace") d.name = cz ? "Smazat" : "Backspace";
             d.state = markName(keyMarks_.markOf(d.object, now), cz);
-        } else if (op == "DarkMode" || op == "Barvoslepost") {
+        } else if (op == "DarkMode" || op == "Barvoslepost" || op == "ReduceMotion") {
             d.role = Described::Role::Switch;
-            const char* label = op == "DarkMode" ? "DarkLabel" : "ContrastLabel";
+            const char* label = op == "DarkMode"       ? "DarkLabel"
+                                : op == "Barvoslepost" ? "ContrastLabel"
+                                                       : "MotionLabel";
             if (d.object->parent) d.name = textOf(d.object->parent->child(label));
-            d.pressed = op == "DarkMode" ? store().getInt(keys::dark, 0) != 0
-                                         : store().getInt(keys::b, 0) != 0;
+            const std::string_view key = op == "DarkMode"       ? keys::dark
+                                         : op == "Barvoslepost" ? keys::b
+                                                                : keys::reduceMotion;
+            d.pressed = store().getInt(key, 0) == 1;
         } else if (op == "SetCZ" || op == "SetEN") {
             d.pressed = (op == "SetCZ") == cz;
         } else if (d.object->parent && d.object->parent->grid) {
@@ -140,9 +144,21 @@ void Player::describe(Description& shown) const {
         }
         return;
     }
-    std::vector<Described> board;
+    std::vector<Described> board(2);
+    board[0].role = Described::Role::Text;
+    board[0].name = textOf(textDay);
+    for (char& c : board[0].name)
+        if (c == '\n') c = ' ';
+    if (textDay) board[0].rect = textDay->world;
+    board[1].role = Described::Role::Grid;
+    board[1].name = cz ? "Hrací plocha" : "Board";
     std::string lastRow;
     for (int r = 0; r < 6; ++r) {
+        Described line;
+        line.role = Described::Role::Row;
+        line.name = cz ? std::to_string(r + 1) + ". řádek" : "Row " + std::to_string(r + 1);
+        if (rows[static_cast<std::size_t>(r)]) line.rect = rows[static_cast<std::size_t>(r)]->world;
+        board.push_back(std::move(line));
         int scored = 0;
         std::string result;
         for (int c = 0; c < 5; ++c) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "state/Keys.h"
 #include "ui/Layout.h"
 
 namespace kv {
@@ -140,6 +141,7 @@ void BannerStrip::paintIcon(Painter& painter, const Screen& game, int w, int h) 
 
 FrontEnd::FrontEnd(App::Services services, std::string layoutDir, std::function<void(bool)> setBack)
     : device_(services.device),
+      store_(services.store),
       app_(services, std::move(layoutDir)),
       setBack_(std::move(setBack)) {}
 
@@ -228,6 +230,13 @@ const Described* FrontEnd::focused() {
             }
     }
     return nullptr;
+}
+
+int FrontEnd::focusIndex(const Description& shown) const {
+    if (!focusShown_) return -1;
+    for (std::size_t i = 0; i < shown.items.size(); ++i)
+        if (sameItem(shown.items[i], focus_, focusRect_)) return static_cast<int>(i);
+    return -1;
 }
 
 void FrontEnd::focusOn(std::size_t item) {
@@ -436,6 +445,7 @@ void FrontEnd::frame(double dt) {
 
 bool FrontEnd::animating() const {
     if (!painter_) return false;
+    setReducedMotion(systemReducesMotion_ || store_.getInt(keys::reduceMotion, 0) == 1);
     Screen* s = const_cast<App&>(app_).screen();
     if (s && painter_->animating(*s)) return true;
     for (Overlay* o : overlays_)

@@ -104,6 +104,9 @@ class FrontEnd {
     void setBanner(std::unique_ptr<BannerStrip> banner) { banner_ = std::move(banner); }
     // Pixels per point of the display (a high-density screen has more): a tap's slop.
     void setDensity(float pixelsPerPoint) { density_ = pixelsPerPoint > 0 ? pixelsPerPoint : 1; }
+    // The system asks for less motion (the page's prefers-reduced-motion); the menu's switch
+    // asks for it too.
+    void setSystemReducesMotion(bool on) { systemReducesMotion_ = on; }
     // Whether a followed pointer is still held, for a platform that can lose its release.
     std::function<bool(const Gesture::Pointer&)> stillDown;
     // The driver reads the fired triggers itself; elsewhere each draw clears them.
@@ -151,6 +154,8 @@ class FrontEnd {
     bool keyDown(const std::string& name);
     // The focused item of the last description, if the ring shows.
     const Described* focused();
+    // Where the ring is in `shown` (a describe() of now), or -1.
+    int focusIndex(const Description& shown) const;
     // Puts the focus on an item of describe() (the page's mirror took it).
     void focusOn(std::size_t item);
 
@@ -168,6 +173,7 @@ class FrontEnd {
     int height() const { return device_.screenHeight(); }
 
     Device& device_;
+    SettingsStore& store_;
     App app_;
     std::function<void(bool)> setBack_;
     std::unique_ptr<Painter> painter_;
@@ -185,6 +191,7 @@ class FrontEnd {
     std::uintptr_t focus_ = 0;
     Rect focusRect_;  // a cell's, which has no object of its own
     bool focusShown_ = false, focusDrawn_ = false;
+    bool systemReducesMotion_ = false;
     Rect ringDrawn_;
     Description shownNow_;  // what focused() found the focus in
     // Where the focus was before each panel that took it opened.

@@ -11,7 +11,7 @@ root=$PWD
 shots=""
 [ "${1:-}" = "--screenshots" ] && { shots="$root/docs"; shift; }
 files=("$@")
-[ ${#files[@]} -gt 0 ] || files=(play.test.mjs back.test.mjs store.test.mjs load.test.mjs update.test.mjs site.test.mjs)
+[ ${#files[@]} -gt 0 ] || files=(play.test.mjs back.test.mjs store.test.mjs load.test.mjs update.test.mjs site.test.mjs a11y.test.mjs)
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"

@@ -18,6 +18,10 @@ const char* roleName(Described::Role r) {
             return "text";
         case Described::Role::Status:
             return "status";
+        case Described::Role::Grid:
+            return "grid";
+        case Described::Role::Row:
+            return "row";
     }
     return "text";
 }

@@ -11,7 +11,8 @@
 namespace kv {
 
 struct Described {
-    enum class Role : std::uint8_t { Button, Switch, Cell, Dialog, Text, Status };
+    // A grid holds rows, a row the cells that follow it.
+    enum class Role : std::uint8_t { Button, Switch, Cell, Dialog, Text, Status, Grid, Row };
     Role role = Role::Button;
     std::string name;
     // What a sighted player reads off its colour or look, in the game's language ("correct").

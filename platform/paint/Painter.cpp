@@ -345,7 +345,22 @@ constexpr double kWaveLength = kFlipLength + 4 * kBounceStagger + kBounceLength;
 
 }  // namespace
 
+namespace {
+bool reduced = false;
+}  // namespace
+
+void setReducedMotion(bool on) {
+    reduced = on;
+}
+
+bool reducedMotion() {
+    return reduced;
+}
+
 double animationLength(const std::string& name) {
+    if (reduced && (name == "pop-flip" || name == "shrink" || name == "flip" || name == "bounce" ||
+                    name == "wave" || name == "shake" || name == "copied"))
+        return 0;
     if (name == "pop-flip" || name == "shrink") return 0.1;
     if (name == "flip") return kFlipLength;
     if (name == "bounce") return kBounceLength;
@@ -395,7 +410,7 @@ AnimState animationAt(const std::string& name, double t, float unitPixels) {
     } else if (name == "fade-scale-in") {
         float e = 1 - (1 - u) * (1 - u);
         st.alpha = u;
-        st.scale = 0.9f + 0.1f * e;
+        if (!reduced) st.scale = 0.9f + 0.1f * e;
     }
     return st;
 }

@@ -43,6 +43,11 @@ struct AnimState {
 AnimState animationAt(const std::string& name, double t, float unitPixels);
 // How long a named animation runs (0 for unknown names).
 double animationLength(const std::string& name);
+// With reduced motion, what moves (flips, pops, bounces, shakes) shows at once in its end
+// state and what fades in does so without scaling; the notices stay as long. One setting for
+// every painter, as the system's is.
+void setReducedMotion(bool on);
+bool reducedMotion();
 // The animation an object plays now: "pop-flip" pops a tile as a letter is typed and flips it
 // once the tile is scored (its blank frame is hidden then).
 std::string animationOf(const Object& o);

@@ -65,6 +65,9 @@ class WebGame {
           app_(front_.app()),
           console_(app_, store_, out_) {
         console_.takeLog = [this] { return log_.take(); };
+        console_.describeShown = [this] { return front_.describe(); };
+        console_.focusedItem = [this] { return front_.focused(); };
+        console_.keyDown = [this](const std::string& k) { return front_.keyDown(k); };
         std::vector<std::vector<unsigned char>> faces;
         for (const auto& f : Painter::kFontFiles)
             faces.push_back(readBytes(kFonts + "/" + f.name));
@@ -129,8 +132,51 @@ class WebGame {
 
     void key(const std::string& name) {
         if (!app_.screen() || failed_) return;
-        const std::string k = name == "Backspace" || name == "Enter" ? name : utf8::toUpper(name);
-        guarded([&] { front_.key(k); });
+        const bool named = name.size() > 1 && std::all_of(name.begin(), name.end(), [](char c) {
+                               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                           });
+        const std::string k = named ? name : utf8::toUpper(name);
+        guarded([&] { front_.keyDown(k); });
+        mirrorDue_ = true;
+    }
+
+    // The page's mirror: a screen reader pressed item i of what it was last handed, or moved
+    // its focus there.
+    void activate(int i) {
+        if (!app_.screen() || failed_ || i < 0) return;
+        guarded([&] {
+            const Description d = front_.describe();
+            if (static_cast<std::size_t>(i) < d.items.size() &&
+                d.items[static_cast<std::size_t>(i)].object)
+                front_.press(*d.items[static_cast<std::size_t>(i)].object);
+        });
+        mirrorDue_ = true;
+    }
+    void reduceMotion(bool on) {
+        front_.setSystemReducesMotion(on);
+        front_.resized();
+    }
+    void focus(int i) {
+        if (!app_.screen() || failed_ || i < 0) return;
+        front_.focusOn(static_cast<std::size_t>(i));
+        mirrorDue_ = true;
+    }
+
+    // Hands the page the description when it differs from the last one it was handed.
+    void mirror(double now) {
+        mirrorDue_ = false;
+        mirroredAt_ = now;
+        const double t0 = emscripten_get_now();
+        Description d = front_.describe();
+        const int at = front_.focusIndex(d);
+        const float u = console_.rectUnit > 0 ? console_.rectUnit : 1;
+        for (Described& i : d.items)
+            i.rect = {i.rect.x / u, i.rect.y / u, i.rect.w / u, i.rect.h / u};
+        std::string text = "page\t" + d.language + "\t" + d.title + "\n" + d.lines() + "focus\t" +
+                           std::to_string(at) + "\n";
+        if (text == mirrored_) return;
+        mirrored_ = std::move(text);
+        kv_mirror(mirrored_.c_str(), emscripten_get_now() - t0);
     }
 
     // The phone's back gesture may leave the page, as an app's back does; Escape never does.
@@ -201,6 +247,10 @@ class WebGame {
             if (!d.empty())
                 kv_present(f.pixels.data(), f.width, f.height, d.x0, d.y0, d.width(), d.height());
         const bool moving = front_.animating();
+        // The mirror follows what a player sees change, a few times a second while something
+        // moves rather than every frame.
+        const double now = emscripten_get_now();
+        if (mirrorDue_ || (!changed.empty() && (!moving || now - mirroredAt_ > 100))) mirror(now);
         // Nothing is fetched before the first frame is on the canvas but what it needs; the
         // other screens and lists come once the day is there to play.
         const std::optional<int> load = app_.waitingToLoad();
@@ -334,6 +384,9 @@ class WebGame {
     std::string reply_;
     int wantedFor_ = -1;  // the screen whose files the page is asked for
     bool failed_ = false, restAsked_ = false, menuAsked_ = false, waitShown_ = false;
+    bool mirrorDue_ = true;
+    double mirroredAt_ = 0;
+    std::string mirrored_;
 };
 
 std::unique_ptr<WebGame> game;
@@ -370,6 +423,18 @@ EMSCRIPTEN_KEEPALIVE void kv_pointer(int kind, double device, double id, float x
 
 EMSCRIPTEN_KEEPALIVE void kv_wheel(float x, float y, float pixels) {
     if (kv::game) kv::game->wheel(x, y, pixels);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_reduce_motion(int on) {
+    if (kv::game) kv::game->reduceMotion(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_activate(int item) {
+    if (kv::game) kv::game->activate(item);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_focus(int item) {
+    if (kv::game) kv::game->focus(item);
 }
 
 EMSCRIPTEN_KEEPALIVE void kv_key(const char* name) {
