@@ -1,0 +1,233 @@
+// What a screen reader is told and what the keyboard alone can do, through the driver: the
+// descriptions the page's mirror is built from, the focus and its ring, and reduced motion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/Png.h"
+#include "tests/Drive.h"
+#include "tests/Fixture.h"
+
+namespace kv::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string words() {
+    return wordListDir("a11y", {"CRANE", "CRANE"}, {"BOBBY", "DUMPS", "FIGHT", "JOLLY", "CRONE"});
+}
+
+Lines play(const std::string& language, const Lines& commands) {
+    Lines c = {"clock 2022-01-01 10:00:00",
+               "set-int firstStart 1",
+               "set-text jazyk " + language,
+               "set-int vlastni 1",
+               "load 1",
+               "wait 1"};
+    c.insert(c.end(), commands.begin(), commands.end());
+    return driveFull(c, "", words()).out;
+}
+
+std::vector<Lines> fieldsOf(const Lines& out, const std::string& role) {
+    std::vector<Lines> rows;
+    for (const auto& line : out) {
+        Lines f;
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t tab = line.find('\t', at);
+            f.push_back(line.substr(at, tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        if (f[0] == role) rows.push_back(f);
+    }
+    return rows;
+}
+
+Lines typed(const std::string& word) {
+    Lines c;
+    for (char ch : word)
+        c.push_back(std::string("key ") + ch);
+    c.push_back("key Enter");
+    return c;
+}
+
+Lines with(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(Describe, NamesTheBoardsCellsAndAnnouncesTheRowInTheGamesLanguage) {
+    struct Case {
+        const char* language;
+        const char* page;
+        const char* first;   // the first cell, F of FIGHT
+        const char* second;  // R of CRONE
+        const char* empty;
+        const char* row;
+        const char* key;  // the key of C after CRONE
+    } cases[] = {
+        {"en", "page\ten\tTilvex", "1st letter, F, absent", "2nd letter, R, correct",
+         "1st letter, empty", "Row 2: C correct, R correct, O absent, N correct, E correct",
+         "correct"},
+        {"cz", "page\tcs\tKvelmo", "1. písmeno, F, není ve slově",
+         "2. písmeno, R, na správném místě", "1. písmeno, prázdné",
+         "2. řádek: C na správném místě, R na správném místě, O není ve slově, N na správném "
+         "místě, E na správném místě",
+         "na správném místě"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const Lines out = play(c.language, with(with(typed("FIGHT"), {"wait 2"}),
+                                                with(typed("CRONE"), {"wait 2", "describe"})));
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out[0], c.page);
+        const auto cells = fieldsOf(out, "cell");
+        ASSERT_EQ(cells.size(), 30u);
+        EXPECT_EQ(cells[0][1], c.first);
+        EXPECT_EQ(cells[6][1], c.second);
+        EXPECT_EQ(cells[10][1], c.empty);
+        EXPECT_EQ(cells[29][5], "2:5:4");  // group 2 (the board), row 5, column 4
+        EXPECT_EQ(fieldsOf(out, "row").size(), 6u);
+        const auto status = fieldsOf(out, "status");
+        ASSERT_EQ(status.size(), 1u);
+        EXPECT_EQ(status[0][1], c.row);
+        const auto buttons = fieldsOf(out, "button");
+        const auto keyC = std::find_if(buttons.begin(), buttons.end(),
+                                       [](const Lines& b) { return b[1] == "C"; });
+        ASSERT_NE(keyC, buttons.end());
+        EXPECT_EQ((*keyC)[2], c.key);
+        // Every button has a name.
+        for (const auto& b : buttons)
+            EXPECT_FALSE(b[1].empty()) << b[4];
+    }
+}
+
+TEST(Describe, NotInTheListIsAnnouncedThenGoes) {
+    const Lines out =
+        play("en", with(typed("ABCDE"), {"wait 0.3", "describe", "wait 2", "describe"}));
+    const auto status = fieldsOf(out, "status");
+    ASSERT_EQ(status.size(), 2u);
+    EXPECT_EQ(status[0][1], "Not in word list");
+    EXPECT_EQ(status[1][1], "");
+}
+
+// The focus line's name.
+std::string nameOf(const std::string& focused) {
+    const std::size_t a = focused.find('\t');
+    if (a == std::string::npos) return focused;
+    return focused.substr(a + 1, focused.find('\t', a + 1) - a - 1);
+}
+
+TEST(Keyboard, TabOrderPanelsTakeTheFocusAndGiveItBackAndTheRingIsDrawn) {
+    const std::string shot = ::testing::TempDir() + "kvelmo_a11y_ring.png";
+    const Lines out = play("en", {"key Tab",
+                                  "key Tab",
+                                  "key Tab",
+                                  "focused",
+                                  "key ShiftTab",
+                                  "focused",
+                                  "key Tab",
+                                  "wait 0.1",
+                                  "screenshot " + shot,
+                                  "rect StatsButton",
+                                  "key Enter",
+                                  "wait 1",
+                                  "focused",
+                                  "shown statPanel",
+                                  "back",
+                                  "wait 1",
+                                  "shown statPanel",
+                                  "focused",
+                                  "key A",
+                                  "focused",
+                                  "key Tab",
+                                  "focused"});
+    ASSERT_EQ(out.size(), 9u);
+    EXPECT_EQ(nameOf(out[0]), "Statistics");
+    EXPECT_EQ(nameOf(out[1]), "How to play");
+    EXPECT_EQ(nameOf(out[3]), "Close");  // into the panel
+    EXPECT_EQ(out[4], "1");
+    EXPECT_EQ(out[5], "0");
+    EXPECT_EQ(nameOf(out[6]), "Statistics");  // and back
+    EXPECT_EQ(out[7], "none");                // typing hides the ring
+    EXPECT_EQ(nameOf(out[8]), "Calendar");    // Tab goes on from where it was
+    // Around the focused button: a dark ring outside a light one.
+    PixelImage img;
+    std::string error;
+    ASSERT_TRUE(readPng(shot, img, error)) << error;
+    std::remove(shot.c_str());
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(out[2].c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
+    const int t = std::max(2, (std::min(w, h) + 12) / 24);
+    // Below it: the button sits at the top of the screen.
+    ASSERT_LT(y + h + 2 * t, img.height);
+    const std::uint8_t* light = img.at(x + w / 2, y + h + t / 2);
+    const std::uint8_t* dark = img.at(x + w / 2, y + h + t + t / 2);
+    EXPECT_GT(light[0], 240);
+    EXPECT_LT(dark[0], 15);
+}
+
+TEST(Keyboard, AWholeDayPlayedAndSharedWithTheKeyboardAlone) {
+    for (const char* language : {"en", "cz"}) {
+        SCOPED_TRACE(language);
+        // C reached on the on-screen keys by Tab and the arrows, the rest typed: past the
+        // header's six buttons and the board to the first key, down to the bottom row (one row
+        // more in Czech) and along it.
+        Lines c = with(typed("FIGHT"), {"wait 2"});
+        for (int i = 0; i < 8; ++i)
+            c.push_back("key Tab");
+        for (int i = 0; i < (std::string(language) == "cz" ? 3 : 2); ++i)
+            c.push_back("key Down");
+        c.insert(c.end(), {"key Right", "key Right", "key Right", "focused", "key Space", "key R",
+                           "key A", "key N", "key E", "key Enter", "wait 3", "describe", "key Tab",
+                           "key Tab", "focused", "key Enter", "wait 0.5", "clipboard", "shared"});
+        const Lines out = play(language, c);
+        ASSERT_GE(out.size(), 4u);
+        EXPECT_EQ(nameOf(out[0]), "C");
+        const auto status = fieldsOf(out, "status");
+        ASSERT_EQ(status.size(), 1u);
+        EXPECT_NE(status[0][1].find("CRANE"), std::string::npos) << status[0][1];
+        EXPECT_NE(status[0][1].find(std::string(language) == "cz" ? "Odehráno 1, výher 100 %"
+                                                                  : "Played 1, won 100%"),
+                  std::string::npos)
+            << status[0][1];
+        EXPECT_EQ(fieldsOf(out, "dialog").size(), 1u);
+        const std::string shareName =
+            std::string(language) == "cz" ? "Sdílet výsledek" : "Share the result";
+        EXPECT_EQ(nameOf(out[out.size() - 3]), shareName);
+        const std::string sent = out[out.size() - 2] != "none" ? out[out.size() - 2] : out.back();
+        EXPECT_NE(sent.find("2/6"), std::string::npos) << sent;
+    }
+}
+
+TEST(ReducedMotion, ATileShowsItsColourAtOnceWhenItsTurnComes) {
+    // 0.85 s after Enter the last tile is a twentieth of a second into its turn: a flip has it
+    // narrowed, reduced motion has it whole in its colour.
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        const std::string shot = ::testing::TempDir() + "kvelmo_a11y_motion.png";
+        const Lines out =
+            play("en", with(reduced ? Lines{"set-int kvReduceMotion 1"} : Lines{},
+                            with(typed("FIGHT"), {"wait 0.85", "screenshot " + shot,
+                                                  "rect panel1[4]", "color panel1[4]"})));
+        ASSERT_EQ(out.size(), 2u);
+        PixelImage img;
+        std::string error;
+        ASSERT_TRUE(readPng(shot, img, error)) << error;
+        std::remove(shot.c_str());
+        int x = 0, y = 0, w = 0, h = 0, r = 0, g = 0, b = 0, a = 0;
+        ASSERT_EQ(std::sscanf(out[0].c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
+        ASSERT_EQ(std::sscanf(out[1].c_str(), "%d,%d,%d,%d", &r, &g, &b, &a), 4);
+        const std::uint8_t* p = img.at(x + w / 2, y + h / 20);
+        const bool whole =
+            std::abs(p[0] - r) < 4 && std::abs(p[1] - g) < 4 && std::abs(p[2] - b) < 4;
+        EXPECT_EQ(whole, reduced);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
