@@ -1,5 +1,6 @@
 #include "ui/Describe.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace kv {
@@ -63,6 +64,42 @@ std::string labelOf(Object& o) {
     return s;
 }
 
+// What takes taps, in draw order, with the part of the screen where it can be hit (a scroll
+// view's children only within it): Screen::buttonAt for many points at the cost of one walk.
+struct Taker {
+    const Object* object;
+    Rect clip;
+};
+
+void takers(const Object& o, const Rect& clip, std::vector<Taker>& out) {
+    if (!o.activeSelf() || o.scale.x <= 0 || o.scale.y <= 0) return;
+    if (o.button || (o.image && o.image->raycast)) out.push_back({&o, clip});
+    Rect inner = clip;
+    if (o.scroll) {
+        const float x0 = std::max(clip.x, o.world.x), y0 = std::max(clip.y, o.world.y);
+        const float x1 = std::min(clip.x + clip.w, o.world.x + o.world.w);
+        const float y1 = std::min(clip.y + clip.h, o.world.y + o.world.h);
+        inner = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    }
+    for (const auto& c : o.children)
+        takers(*c, inner, out);
+}
+
+const Object* buttonAt(const std::vector<Taker>& all, float x, float y) {
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->object->world.contains(x, y) && it->clip.contains(x, y)) {
+            const Object* hit = it->object;
+            while (hit && !hit->button)
+                hit = hit->parent;
+            return hit;
+        }
+    return nullptr;
+}
+
+bool reachable(const std::vector<Taker>& all, const Object& o) {
+    return buttonAt(all, o.world.x + o.world.w / 2, o.world.y + o.world.h / 2) == &o;
+}
+
 }  // namespace
 
 std::string Description::lines() const {
@@ -100,11 +137,12 @@ std::string Description::lines() const {
 Description describeScreen(const Screen& screen) {
     Description out;
     if (!screen.root) return out;
+    std::vector<Taker> all;
+    takers(*screen.root, {-1e9f, -1e9f, 2e9f, 2e9f}, all);
     // The panel on top is the one whose way out is drawn last.
     const Object* panel = nullptr;
     screen.forEach([&](Object& o) {
-        if ((o.name == "Close" || o.name == "OK") && o.button && visible(o) &&
-            screen.buttonAt(o.world.x + o.world.w / 2, o.world.y + o.world.h / 2) == &o)
+        if ((o.name == "Close" || o.name == "OK") && o.button && visible(o) && reachable(all, o))
             panel = o.parent;
     });
     if (panel) {
@@ -116,8 +154,7 @@ Description describeScreen(const Screen& screen) {
     screen.forEach([&](Object& o) {
         if (!visible(o)) return;
         if (o.button) {
-            const float cx = o.world.x + o.world.w / 2, cy = o.world.y + o.world.h / 2;
-            if (screen.buttonAt(cx, cy) != &o) return;
+            if (!reachable(all, o)) return;
             Described d;
             d.name = labelOf(o);
             d.disabled = !o.button->interactable;

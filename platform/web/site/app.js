@@ -439,7 +439,8 @@
   // states are the game's; a press of an element presses the game's button.
   var a11y = document.getElementById('a11y'), live = document.getElementById('live');
   var mirrored = { shape: '', els: [], status: '', focus: -1, selfFocus: false };
-  var mirrorCost = window.kvMirrorCost = { changes: 0, totalMs: 0, maxMs: 0 };
+  // What each change cost, the game's part and the page's (the benchmark reads them).
+  var mirrorCost = window.kvMirrorCost = { changes: 0, totalMs: 0, maxMs: 0, gameMs: 0, last: [] };
   var ROLES = { button: 'button', 'switch': 'switch', cell: 'gridcell', dialog: 'dialog',
     grid: 'grid', row: 'row' };
   function mirrorElement(role) {
@@ -449,7 +450,11 @@
     if (role === 'dialog') el.setAttribute('aria-modal', 'true');
     return el;
   }
+  // Only what moved is written: a style written is a layout for the browser to redo.
   function place(el, r) {
+    var at = r.join(',');
+    if (el.kvAt === at) return;
+    el.kvAt = at;
     el.style.left = r[0] + 'px'; el.style.top = r[1] + 'px';
     el.style.width = r[2] + 'px'; el.style.height = r[3] + 'px';
   }
@@ -491,16 +496,17 @@
         if (f[2] && document.title !== f[2]) document.title = f[2];
       } else if (f[0] === 'focus') focus = +f[1];
       else if (f.length >= 6)
-        items.push({ role: f[0], name: f[1], state: f[2], flags: f[3],
-          rect: f[4].split(',').map(Number) });
+        items.push({ role: f[0], name: f[1], state: f[2], flags: f[3], rect: f[4].split(','), line: line });
     });
     var shape = items.map(function (it) { return it.role; }).join(',');
-    if (shape !== mirrored.shape) { rebuild(items); mirrored.shape = shape; }
+    var was = mirrored.lines || [];
+    if (shape !== mirrored.shape) { rebuild(items); mirrored.shape = shape; was = []; }
     var status = '';
     items.forEach(function (it, i) {
       if (it.role === 'status') status = it.name;
-      else patch(mirrored.els[i], it);
+      else if (it.line !== was[i]) patch(mirrored.els[i], it);
     });
+    mirrored.lines = items.map(function (it) { return it.line; });
     // Said once when it changes; the same words again later are said again.
     if (status !== mirrored.status) {
       mirrored.status = status;
@@ -515,8 +521,11 @@
     mirrored.focus = focus;
     var cost = ms + performance.now() - t0;
     mirrorCost.changes++;
+    mirrorCost.gameMs += ms;
     mirrorCost.totalMs += cost;
     mirrorCost.maxMs = Math.max(mirrorCost.maxMs, cost);
+    if (mirrorCost.last.length >= 200) mirrorCost.last.shift();
+    mirrorCost.last.push([+ms.toFixed(2), +cost.toFixed(2), shape === mirrored.shape && was.length > 0]);
   }
   function mirrorItem(e) {
     var el = e.target && e.target.closest ? e.target.closest('[data-i]') : null;
