@@ -38,7 +38,8 @@ const char* const kOwnLabels[] = {
     "bgText",           "darkSel1",     "darkSel2",     "darkSel3",
     "czechText",        "englishText",  "rateText",     "VaskaFixText",
     "VaskaFixOk",       "VaskaFixIm",   "SypkaFixText", "SypkaFixOk",
-    "SypkaFixIm",       "motionText",   "motionButton"};
+    "SypkaFixIm",       "motionText",   "motionButton", "highText",
+    "highButton"};
 
 }  // namespace
 
@@ -127,6 +128,7 @@ Player::Player(ScreenContext& ctx, Binder& b) : ctx_(ctx) {
         publish("DarkCol" + std::to_string(v), [this, v] { DarkCol(v); });
     publish("Barvoslepost", [this] { Barvoslepost(); });
     publish("ReduceMotion", [this] { ReduceMotion(); });
+    publish("HighContrast", [this] { HighContrast(); });
     publish("ResetTail", [this] { ResetTail(); });
     publish("CalcAspect", [this] { CalcAspect(); });
     publish("OpenHelp", [this] { OpenHelp(); });

@@ -74,8 +74,9 @@ class Player : public Controller, public KeyTaker {
     void useLight();
     void DarkCol(int variant);  // DarkCol1 .. DarkCol3
     void Barvoslepost();
-    // The menu's reduce-motion switch (Scripts/PlayerAccess.cpp).
+    // The menu's reduce-motion and high-contrast switches (Scripts/PlayerAccess.cpp).
     void ReduceMotion();
+    void HighContrast();
     // The switch and its label follow the store, the language and the theme.
     void syncAccess();
     void ResetTail();

@@ -45,6 +45,25 @@ constexpr Named kNames[] = {
     {"NextWords", "Následující rok", "Next year"},
 };
 
+// The menu's switches: the label beside each and the key it stores.
+struct Toggle {
+    const char* operation;
+    const char* label;
+    std::string_view key;
+};
+constexpr Toggle kToggles[] = {
+    {"DarkMode", "DarkLabel", keys::dark},
+    {"Barvoslepost", "ContrastLabel", keys::b},
+    {"ReduceMotion", "MotionLabel", keys::reduceMotion},
+    {"HighContrast", "HighLabel", keys::highContrast},
+};
+
+const Toggle* toggleOf(const std::string& op) {
+    for (const Toggle& t : kToggles)
+        if (op == t.operation) return &t;
+    return nullptr;
+}
+
 const char* markName(Mark m, bool cz) {
     switch (m) {
         case Mark::Correct:
@@ -110,16 +129,10 @@ void Player::describe(Description& shown) const {
             if (d.object->name == "Enter") d.name = cz ? "Odeslat" : "Enter";
             if (d.object->name == "Backspace") d.name = cz ? "Smazat" : "Backspace";
             d.state = markName(keyMarks_.markOf(d.object, now), cz);
-        } else if (op == "DarkMode" || op == "Barvoslepost" || op == "ReduceMotion") {
+        } else if (const Toggle* t = toggleOf(op)) {
             d.role = Described::Role::Switch;
-            const char* label = op == "DarkMode"       ? "DarkLabel"
-                                : op == "Barvoslepost" ? "ContrastLabel"
-                                                       : "MotionLabel";
-            if (d.object->parent) d.name = textOf(d.object->parent->child(label));
-            const std::string_view key = op == "DarkMode"       ? keys::dark
-                                         : op == "Barvoslepost" ? keys::b
-                                                                : keys::reduceMotion;
-            d.pressed = store().getInt(key, 0) == 1;
+            if (d.object->parent) d.name = textOf(d.object->parent->child(t->label));
+            d.pressed = store().getInt(t->key, 0) == 1;
         } else if (op == "SetCZ" || op == "SetEN") {
             d.pressed = (op == "SetCZ") == cz;
         } else if (d.object->parent && d.object->parent->grid) {

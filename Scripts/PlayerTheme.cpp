@@ -175,6 +175,7 @@ void Player::applyPalette() {
     const bool blind = store().getInt(keys::b, 0) != 0;
     setSprite(contrasButton, blind ? darkSprite : lightSprite);
     look_.scheme = blind ? palette::Scheme::ColourBlind : palette::Scheme::Normal;
+    look_.highContrast = store().getInt(keys::highContrast, 0) == 1;
     colorGreen = palette::of(Mark::Correct, look_);
     colorYellow = palette::of(Mark::Present, look_);
 }

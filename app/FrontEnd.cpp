@@ -446,6 +446,7 @@ void FrontEnd::frame(double dt) {
 bool FrontEnd::animating() const {
     if (!painter_) return false;
     setReducedMotion(systemReducesMotion_ || store_.getInt(keys::reduceMotion, 0) == 1);
+    setHighContrast(store_.getInt(keys::highContrast, 0) == 1);
     Screen* s = const_cast<App&>(app_).screen();
     if (s && painter_->animating(*s)) return true;
     for (Overlay* o : overlays_)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/desktop/Png.h"
+#include "state/Palette.h"
 #include "tests/Drive.h"
 #include "tests/Fixture.h"
 
@@ -227,6 +228,63 @@ TEST(ReducedMotion, ATileShowsItsColourAtOnceWhenItsTurnComes) {
             std::abs(p[0] - r) < 4 && std::abs(p[1] - g) < 4 && std::abs(p[2] - b) < 4;
         EXPECT_EQ(whole, reduced);
     }
+}
+
+TEST(HighContrast, LettersReadAtSevenToOneAndMarksAtThreeInBothThemes) {
+    using palette::Look;
+    using palette::Scheme;
+    using palette::Theme;
+    for (const Theme theme : {Theme::Dark, Theme::Light})
+        for (const Scheme scheme : {Scheme::Normal, Scheme::ColourBlind}) {
+            const Look look{theme, scheme, true};
+            SCOPED_TRACE(static_cast<int>(theme) * 10 + static_cast<int>(scheme));
+            EXPECT_GE(palette::contrast(palette::keyFace(theme), palette::keyLetter(theme)), 7);
+            for (const Mark m : {Mark::Correct, Mark::Present, Mark::Absent}) {
+                const Color face = palette::of(m, look);
+                const Color letter = palette::letterOn(face, palette::tileLetter());
+                EXPECT_GE(palette::contrast(face, letter), 7) << static_cast<int>(m);
+                // The pattern is drawn in the letter's colour.
+                if (palette::patternOf(m, look) != palette::Pattern::None) {
+                    EXPECT_GE(palette::contrast(face, letter), 3);
+                }
+            }
+            // Yellow and grey are told apart by more than hue; without the look, by hue alone.
+            EXPECT_EQ(palette::patternOf(Mark::Present, look), palette::Pattern::Dot);
+            EXPECT_EQ(palette::patternOf(Mark::Absent, look), palette::Pattern::Stripe);
+            EXPECT_EQ(palette::patternOf(Mark::Present, {theme, scheme}), palette::Pattern::None);
+        }
+}
+
+TEST(HighContrast, TheSwitchPaintsTheMarksPatternsAndIsRead) {
+    const std::string shot = ::testing::TempDir() + "kvelmo_a11y_high.png";
+    // CRONE against CRANE: O (the third tile) is not in the word; R (the second) is placed.
+    const Lines out =
+        play("en", with({"call OpenMenu", "key Tab"},
+                        with({"call HighContrast", "call CloseMenu", "wait 1"},
+                             with(typed("CRONE"), {"wait 2", "screenshot " + shot, "rect panel1[2]",
+                                                   "color panel1[2]", "store-int kvHighContrast",
+                                                   "call OpenMenu", "wait 1", "describe"}))));
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[2], "1");
+    PixelImage img;
+    std::string error;
+    ASSERT_TRUE(readPng(shot, img, error)) << error;
+    std::remove(shot.c_str());
+    int x = 0, y = 0, w = 0, h = 0, r = 0, g = 0, b = 0, a = 0;
+    ASSERT_EQ(std::sscanf(out[0].c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
+    ASSERT_EQ(std::sscanf(out[1].c_str(), "%d,%d,%d,%d", &r, &g, &b, &a), 4);
+    EXPECT_EQ(
+        out[1],
+        palette::of(Mark::Absent, {palette::Theme::Dark, palette::Scheme::Normal, true}).str());
+    // The stripe along the bottom, light on the dark face.
+    const int k = std::min(w, h);
+    const std::uint8_t* stripe = img.at(x + w / 2, y + h - k / 10 - std::max(2, k * 7 / 200) / 2);
+    EXPECT_GT(stripe[0], 200);
+    const auto switches = fieldsOf(out, "switch");
+    const auto high = std::find_if(switches.begin(), switches.end(),
+                                   [](const Lines& s) { return s[1] == "High contrast"; });
+    ASSERT_NE(high, switches.end());
+    EXPECT_EQ((*high)[3], "pressed");
 }
 
 }  // namespace

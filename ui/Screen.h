@@ -41,6 +41,10 @@ struct Image {
     float radius = 0;
     float border = 2;     // frame thickness
     bool raycast = true;  // takes taps (and so blocks what lies below)
+    // Drawn over the face in `patternColor`: "dot" (a small disc at the top right corner),
+    // "stripe" (a bar along the bottom), "" none.
+    std::string pattern;
+    Color patternColor;
 };
 
 struct Button {

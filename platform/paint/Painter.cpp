@@ -347,7 +347,12 @@ constexpr double kWaveLength = kFlipLength + 4 * kBounceStagger + kBounceLength;
 
 namespace {
 bool reduced = false;
+bool highContrast = false;
 }  // namespace
+
+void setHighContrast(bool on) {
+    highContrast = on;
+}
 
 void setReducedMotion(bool on) {
     reduced = on;
@@ -938,6 +943,27 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
             if (d.notice)
                 s.shape(d.clip, r, radius, std::max(1.0f, 1.5f * unit),
                         Color::bytes(128, 128, 128, 150), d.alpha);
+            if (!oldFrame && !d.notice && !im.pattern.empty()) {
+                const float k = std::min(r.w, r.h);
+                if (im.pattern == "dot") {
+                    const float dot = std::max(3.0f, k * 0.16f);
+                    s.shape(d.clip, {r.x + r.w - dot - k * 0.1f, r.y + k * 0.1f, dot, dot}, dot / 2,
+                            0, im.patternColor, d.alpha);
+                } else if (im.pattern == "stripe") {
+                    const float h = std::max(2.0f, k * 0.07f);
+                    s.shape(d.clip, {r.x + r.w * 0.2f, r.y + r.h - h - k * 0.1f, r.w * 0.6f, h},
+                            h / 2, 0, im.patternColor, d.alpha);
+                }
+            }
+            // In the high-contrast look every button shows its edge, in the colour of its
+            // label (which reads on what is around it).
+            if (highContrast && o.button && c.a > 0.1f) {
+                const Text* label = const_cast<Object&>(o).firstText();
+                const Color edge = label                 ? label->color
+                                   : luminance(c) < 0.5f ? Color::bytes(255, 255, 255, 255)
+                                                         : Color::bytes(0, 0, 0, 255);
+                s.shape(d.clip, r, radius, std::max(2.0f, 1.5f * unit), edge, d.alpha);
+            }
         }
     }
     if (o.slider) {

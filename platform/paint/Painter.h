@@ -47,6 +47,8 @@ double animationLength(const std::string& name);
 // state and what fades in does so without scaling; the notices stay as long. One setting for
 // every painter, as the system's is.
 void setReducedMotion(bool on);
+// The high-contrast look: every button shows its edge.
+void setHighContrast(bool on);
 bool reducedMotion();
 // The animation an object plays now: "pop-flip" pops a tile as a letter is typed and flips it
 // once the tile is scored (its blank frame is hidden then).

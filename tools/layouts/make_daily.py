@@ -377,7 +377,7 @@ def menu_panel():
 
     # The game colours the button of the language in play (see Player::applyLanguageLook).
     def language(name, x, op, bind, value):
-        return obj(name, top(x, 398, 190, 52), bind=f"{name.lower()}Button",
+        return obj(name, top(x, 432, 190, 52), bind=f"{name.lower()}Button",
                    button={"onClick": op},
                    image={"color": [58, 58, 58, 255], "shape": "rounded", "radius": 12},
                    children=[label("T", stretch(), value, 20, bind=bind, bold=True)])
@@ -389,27 +389,29 @@ def menu_panel():
                        label("Arrow", center(right - 20, 0, 40, 52), ICON["right"], 20,
                              bind=arrow_bind, font="icons")])
 
-    dark_box = obj("DarkVariants", top(0, 334, row_w, 52), bind="darkBox", children=[
+    dark_box = obj("DarkVariants", top(0, 376, row_w, 52), bind="darkBox", children=[
         label("Label", center(left + 100, 0, 200, 52), "", 22, bind="bgText", align="left"),
     ] + [swatch(v, c) for v, c in ((1, [50, 63, 75, 255]), (2, [81, 60, 87, 255]),
                                    (3, [53, 84, 78, 255]))])
     return panel("MenuPanel", "menuPanel", 460, 540, [
         close_button("CloseMenu", "MenuExit", 460),
         label("Title", top(0, 20, 300, 40), "", 26, bind="menuTitle", bold=True),
-        arrow_row("HelpRow", 68, "OpenHelp", "menuTextHelp", "menuArrow"),
+        arrow_row("HelpRow", 64, "OpenHelp", "menuTextHelp", "menuArrow"),
         # The way to the menu screen, where friends challenge each other.
-        arrow_row("ChallengeRow", 120, "GoToMenu", "menuTextChallenge", "menuArrow2"),
-        row_label("DarkLabel", 172, "menuTextDark"),
-        switch("DarkSwitch", 172, "darkButton", "DarkMode", "toggle_on"),
-        row_label("ContrastLabel", 226, "kontrast"),
-        switch("ContrastSwitch", 226, "contrasButton", "Barvoslepost", "toggle_off"),
-        row_label("MotionLabel", 280, "motionText"),
-        switch("MotionSwitch", 280, "motionButton", "ReduceMotion", "toggle_off"),
+        arrow_row("ChallengeRow", 116, "GoToMenu", "menuTextChallenge", "menuArrow2"),
+        row_label("DarkLabel", 168, "menuTextDark"),
+        switch("DarkSwitch", 168, "darkButton", "DarkMode", "toggle_on"),
+        row_label("ContrastLabel", 220, "kontrast"),
+        switch("ContrastSwitch", 220, "contrasButton", "Barvoslepost", "toggle_off"),
+        row_label("MotionLabel", 272, "motionText"),
+        switch("MotionSwitch", 272, "motionButton", "ReduceMotion", "toggle_off"),
+        row_label("HighLabel", 324, "highText"),
+        switch("HighSwitch", 324, "highButton", "HighContrast", "toggle_off"),
         dark_box,
         language("Czech", -100, "SetCZ", "czechText", "ČEŠTINA"),
         language("English", 100, "SetEN", "englishText", "ENGLISH"),
-        link("Privacy", -100, 466, "OpenPrivacy", "privacyText"),
-        link("Intro", 100, 466, "GdprOff", "introText"),
+        link("Privacy", -100, 490, "OpenPrivacy", "privacyText"),
+        link("Intro", 100, 490, "GdprOff", "introText"),
     ], image_bind="MenuIm")
 
 
