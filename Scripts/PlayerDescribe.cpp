@@ -2,6 +2,7 @@
 // marks, the header's and the panels' buttons by name, and what is announced.
 #include <cmath>
 
+#include "Scripts/Calendar.h"
 #include "Scripts/Player.h"
 #include "state/Keys.h"
 #include "ui/Describe.h"
@@ -135,12 +136,29 @@ void Player::describe(Description& shown) const {
             d.pressed = store().getInt(t->key, 0) == 1;
         } else if (op == "SetCZ" || op == "SetEN") {
             d.pressed = (op == "SetCZ") == cz;
+        } else if (const Calendar* cell = d.object->script<Calendar>()) {
+            // A day of the calendar: its number and word, and how it went, as its colours say.
+            d.group = 3;
+            const std::string dayWord = cell->textslovo && cell->textslovo->activeInHierarchy()
+                                            ? textOf(cell->textslovo)
+                                            : "";
+            d.name = (cz ? "Den " : "Day ") + d.name + (dayWord.empty() ? "" : ", " + dayWord);
+            if (cell->day > 0) {
+                const int result = store().getInt(dayResultKeyOf(cell->day), 0);
+                const bool begun = !store().getText(dayRowKeyOf(1, cell->day), "").empty();
+                d.state = result == 1   ? (cz ? "vyhráno" : "won")
+                          : result == 2 ? (cz ? "prohráno" : "lost")
+                          : begun       ? (cz ? "rozehráno" : "in progress")
+                                        : "";
+            }
         } else if (d.object->parent && d.object->parent->grid) {
-            d.group = 3;  // the calendar's days
+            d.group = 3;
         }
     }
     // Behind an open panel the board is not there to read.
     if (!shown.items.empty() && shown.items[0].role == Described::Role::Dialog) {
+        if (calendar && calendar->activeInHierarchy())
+            shown.items[0].name = cz ? "Kalendář" : "Calendar";
         if (GameOverPanel && GameOverPanel->activeInHierarchy()) {
             Described st;
             st.role = Described::Role::Status;

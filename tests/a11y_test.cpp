@@ -116,6 +116,28 @@ TEST(Describe, NotInTheListIsAnnouncedThenGoes) {
     EXPECT_EQ(status[1][1], "");
 }
 
+TEST(Describe, TheCalendarIsADialogOfDaysNamedWithHowTheyWent) {
+    Lines c = {"clock 2022-01-03 10:00:00", "set-int firstStart 1", "load 1", "wait 1",
+               "call ToLevelBefore",        "call ToLevelBefore",   "wait 1"};
+    c = with(with(c, typed("CRANE")),
+             {"wait 3", "call CloseGameOver", "call ToLevelNext", "wait 1"});
+    c = with(with(c, typed("FIGHT")), {"wait 2", "call OpenCalendar", "wait 2", "describe"});
+    const Lines out = driveFull(c, "", words()).out;
+    const auto dialogs = fieldsOf(out, "dialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0][1], "Calendar");
+    const auto buttons = fieldsOf(out, "button");
+    auto day = [&](const std::string& name) {
+        const auto it = std::find_if(buttons.begin(), buttons.end(),
+                                     [&](const Lines& b) { return b[1].rfind(name, 0) == 0; });
+        return it == buttons.end() ? Lines{} : *it;
+    };
+    ASSERT_FALSE(day("Day 1,").empty());
+    EXPECT_EQ(day("Day 1,")[2], "won");
+    EXPECT_EQ(day("Day 2")[2], "in progress");
+    EXPECT_EQ(day("Day 2")[5].substr(0, 2), "3:");  // arrows move among the days
+}
+
 // The focus line's name.
 std::string nameOf(const std::string& focused) {
     const std::size_t a = focused.find('\t');
