@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Scripts/Calendar.h"
+#include "Scripts/Names.h"
 #include "Scripts/Player.h"
 #include "state/Keys.h"
 #include "ui/Describe.h"
@@ -10,41 +11,6 @@
 namespace kv {
 
 namespace {
-
-struct Named {
-    const char* operation;
-    const char* czech;
-    const char* english;
-};
-
-// Buttons that show an icon, or whose text does not say what they do.
-constexpr Named kNames[] = {
-    {"OpenMenu", "Nabídka", "Menu"},
-    {"OpenHelp", "Jak hrát", "How to play"},
-    {"Share", "Sdílet výsledek", "Share the result"},
-    {"OpenStats", "Statistika", "Statistics"},
-    {"OpenCalendar", "Kalendář", "Calendar"},
-    {"ToLevelBefore", "Předchozí den", "Previous day"},
-    {"ToLevelNext", "Následující den", "Next day"},
-    {"CloseGameOver", "Zavřít", "Close"},
-    {"CloseStats", "Zavřít", "Close"},
-    {"CloseHelp", "Zavřít", "Close"},
-    {"CloseMenu", "Zavřít", "Close"},
-    {"CloseCalendar", "Zavřít", "Close"},
-    {"CloseRate", "Zavřít", "Close"},
-    {"ShareGame", "Sdílet výsledek", "Share the result"},
-    {"ShareLinkGame", "Pozvat přítele", "Invite a friend"},
-    {"DarkCol1", "Tmavé pozadí 1", "Dark background 1"},
-    {"DarkCol2", "Tmavé pozadí 2", "Dark background 2"},
-    {"DarkCol3", "Tmavé pozadí 3", "Dark background 3"},
-    {"Ohodnotit1", "1 hvězdička", "1 star"},
-    {"Ohodnotit2", "2 hvězdičky", "2 stars"},
-    {"Ohodnotit3", "3 hvězdičky", "3 stars"},
-    {"Ohodnotit4", "4 hvězdičky", "4 stars"},
-    {"Ohodnotit5", "5 hvězdiček", "5 stars"},
-    {"PrevWords", "Předchozí rok", "Previous year"},
-    {"NextWords", "Následující rok", "Next year"},
-};
 
 // The menu's switches: the label beside each and the key it stores.
 struct Toggle {
@@ -119,11 +85,10 @@ void Player::describe(Description& shown) const {
     shown.language = cz ? "cs" : "en";
     shown.title = cz ? "Kvelmo" : "Tilvex";
     const palette::Look now = look_;
+    names::byOperation(shown, cz);
     for (Described& d : shown.items) {
         if (!d.object || !d.object->button) continue;
         const std::string& op = d.object->button->onClick;
-        for (const Named& n : kNames)
-            if (op == n.operation) d.name = cz ? n.czech : n.english;
         if (op == "OnClick") {
             // An on-screen key: the arrows move along the keyboard.
             d.group = 1;

@@ -54,14 +54,18 @@ bool visible(const Object& o) {
     return o.world.w >= 1 && o.world.h >= 1;
 }
 
-// The text a button shows, unless it is an icon's glyph.
-std::string labelOf(Object& o) {
-    Text* t = o.firstText();
-    if (!t || t->font == "icons") return "";
-    std::string s;
-    for (char c : t->value)
-        s += c == '\n' ? ' ' : c;
-    return s;
+// The first shown text on the button or under it that is not an icon's glyph.
+std::string labelOf(const Object& o) {
+    if (!o.activeSelf()) return "";
+    if (o.text && o.text->font != "icons" && !o.text->value.empty()) {
+        std::string s;
+        for (char c : o.text->value)
+            s += c == '\n' ? ' ' : c;
+        return s;
+    }
+    for (const auto& c : o.children)
+        if (std::string s = labelOf(*c); !s.empty()) return s;
+    return "";
 }
 
 // What takes taps, in draw order, with the part of the screen where it can be hit (a scroll
