@@ -364,6 +364,8 @@ void FrontEnd::pointerDown(Gesture::Pointer p, float x, float y) {
         gesture_.cancel();
     gesture_.setSlop(kSlop * density_);
     if (!gesture_.press(p, x, y)) return;
+    // A finger or the mouse takes over from the keyboard: the ring goes until Tab again.
+    focusShown_ = false;
     pressScreen_ = app_.currentScreen();
     // The press shows at once; whether it taps is known when it is released.
     if (painter_ && !topOverlay())
