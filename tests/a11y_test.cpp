@@ -168,8 +168,10 @@ TEST(Keyboard, TabOrderPanelsTakeTheFocusAndGiveItBackAndTheRingIsDrawn) {
                                   "key A",
                                   "focused",
                                   "key Tab",
+                                  "focused",
+                                  "tap 540 1880",
                                   "focused"});
-    ASSERT_EQ(out.size(), 9u);
+    ASSERT_EQ(out.size(), 10u);
     EXPECT_EQ(nameOf(out[0]), "Statistics");
     EXPECT_EQ(nameOf(out[1]), "How to play");
     EXPECT_EQ(nameOf(out[3]), "Close");  // into the panel
@@ -178,6 +180,7 @@ TEST(Keyboard, TabOrderPanelsTakeTheFocusAndGiveItBackAndTheRingIsDrawn) {
     EXPECT_EQ(nameOf(out[6]), "Statistics");  // and back
     EXPECT_EQ(out[7], "none");                // typing hides the ring
     EXPECT_EQ(nameOf(out[8]), "Calendar");    // Tab goes on from where it was
+    EXPECT_EQ(out[9], "none");                // and a tap hides it again
     // Around the focused button: a dark ring outside a light one.
     PixelImage img;
     std::string error;
