@@ -25,6 +25,16 @@ constexpr Toggle kToggles[] = {
     {"HighContrast", "HighLabel", keys::highContrast},
 };
 
+// A countdown is read to the minute: its seconds would change what is told every second, and
+// a screen reader reads it when asked, not as it ticks.
+void toTheMinute(std::string& text) {
+    const std::size_t n = text.size();
+    auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (n >= 8 && digit(n - 1) && digit(n - 2) && text[n - 3] == ':' && digit(n - 4) &&
+        digit(n - 5) && text[n - 6] == ':')
+        text.resize(n - 3);
+}
+
 const Toggle* toggleOf(const std::string& op) {
     for (const Toggle& t : kToggles)
         if (op == t.operation) return &t;
@@ -120,6 +130,8 @@ void Player::describe(Description& shown) const {
             d.group = 3;
         }
     }
+    for (Described& d : shown.items)
+        if (d.role == Described::Role::Text) toTheMinute(d.name);
     // Behind an open panel the board is not there to read.
     if (!shown.items.empty() && shown.items[0].role == Described::Role::Dialog) {
         if (calendar && calendar->activeInHierarchy())
@@ -145,6 +157,7 @@ void Player::describe(Description& shown) const {
     board[0].name = textOf(textDay);
     for (char& c : board[0].name)
         if (c == '\n') c = ' ';
+    toTheMinute(board[0].name);
     if (textDay) board[0].rect = textDay->world;
     board[1].role = Described::Role::Grid;
     board[1].name = cz ? "Hrací plocha" : "Board";

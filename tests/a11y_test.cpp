@@ -138,6 +138,17 @@ TEST(Describe, TheCalendarIsADialogOfDaysNamedWithHowTheyWent) {
     EXPECT_EQ(day("Day 2")[5].substr(0, 2), "3:");  // arrows move among the days
 }
 
+TEST(Describe, TheCountdownIsToldToTheMinuteSoAnIdleScreenTellsNothingNew) {
+    // 10:00:00 leaves 13:59:59 to midnight; three seconds on, the same minute.
+    const Lines out = play("en", {"describe", "wait 3", "describe"});
+    const auto texts = fieldsOf(out, "text");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0][1].substr(texts[0][1].size() - 5), "13:59");
+    const std::size_t half = out.size() / 2;
+    EXPECT_EQ(Lines(out.begin(), out.begin() + static_cast<long>(half)),
+              Lines(out.begin() + static_cast<long>(half), out.end()));
+}
+
 // The focus line's name.
 std::string nameOf(const std::string& focused) {
     const std::size_t a = focused.find('\t');
