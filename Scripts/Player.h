@@ -214,6 +214,7 @@ class Player : public Controller, public KeyTaker {
     bool leaving_ = false;           // the new day's screen is on its way
     palette::Look look_;             // what colorGreen, colorYellow and colorGray are now
     KeyMarks keyMarks_;
+    bool patternsShown_ = false;  // the tiles and keys may carry high-contrast patterns
     // Its address names the routines of the day on screen (the reveals), which end with it.
     struct DayRoutines {
     } dayRoutines_;

@@ -78,6 +78,9 @@ void Player::syncAccess() {
                 setColor(label, beside->text->color);
         }
     }
+    // Outside the high-contrast look there is nothing to draw, once what it drew is cleared.
+    if (!look_.highContrast && !patternsShown_) return;
+    patternsShown_ = look_.highContrast;
     for (std::size_t r = 0; r < panel.size(); ++r)
         for (std::size_t c = 0; c < panel[r].size() && c < word[r].size(); ++c) {
             Object* tile = panel[r][c];

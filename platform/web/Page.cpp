@@ -121,6 +121,7 @@ class WebGame {
                 break;
             case 2:
                 guarded([&] { front_.pointerUp(p); });
+                mirrorDue_ = true;
                 break;
             default:  // the browser took the pointer (a system gesture)
                 front_.pointerCancel();
@@ -194,7 +195,10 @@ class WebGame {
     }
 
     // Another tab wrote the store, or took it over.
-    void storeChanged() { store_.othersWrote(); }
+    void storeChanged() {
+        store_.othersWrote();
+        mirrorDue_ = true;
+    }
 
     // The driver's query and set-up commands, answered as the driver prints them.
     const std::string& run(const std::string& line) {
@@ -247,10 +251,14 @@ class WebGame {
             if (!d.empty())
                 kv_present(f.pixels.data(), f.width, f.height, d.x0, d.y0, d.width(), d.height());
         const bool moving = front_.animating();
-        // The mirror follows what a player sees change, a few times a second while something
-        // moves rather than every frame.
+        // The mirror follows what a player sees change: after input, a few times a second while
+        // something moves and once it stops, and on a quiet screen (the countdown redrawn each
+        // second, which it reads to the minute) every few seconds, not at every redraw.
         const double now = emscripten_get_now();
-        if (mirrorDue_ || (!changed.empty() && (!moving || now - mirroredAt_ > 100))) mirror(now);
+        const bool settled = !moving && movedSinceMirror_;
+        const double every = moving ? 100 : settled ? 0 : 5000;
+        if (mirrorDue_ || (!changed.empty() && now - mirroredAt_ > every)) mirror(now);
+        movedSinceMirror_ = moving || (movedSinceMirror_ && now != mirroredAt_);
         // Nothing is fetched before the first frame is on the canvas but what it needs; the
         // other screens and lists come once the day is there to play.
         const std::optional<int> load = app_.waitingToLoad();
@@ -385,6 +393,7 @@ class WebGame {
     int wantedFor_ = -1;  // the screen whose files the page is asked for
     bool failed_ = false, restAsked_ = false, menuAsked_ = false, waitShown_ = false;
     bool mirrorDue_ = true;
+    bool movedSinceMirror_ = false;
     double mirroredAt_ = 0;
     std::string mirrored_;
 };
