@@ -175,7 +175,9 @@ class WebGame {
             i.rect = {i.rect.x / u, i.rect.y / u, i.rect.w / u, i.rect.h / u};
         std::string text = "page\t" + d.language + "\t" + d.title + "\n" + d.lines() + "focus\t" +
                            std::to_string(at) + "\n";
-        if (text == mirrored_) return;
+        mirroredScreen_ = app_.currentScreen();
+        mirrorChanged_ = text != mirrored_;
+        if (!mirrorChanged_) return;
         mirrored_ = std::move(text);
         kv_mirror(mirrored_.c_str(), emscripten_get_now() - t0);
     }
@@ -255,7 +257,9 @@ class WebGame {
         // something moves and once it stops, and on a quiet screen (the countdown redrawn each
         // second, which it reads to the minute) every few seconds, not at every redraw.
         const double now = emscripten_get_now();
-        const bool settled = !moving && movedSinceMirror_;
+        // A quiet redraw waits only once the last one told nothing new on the same screen.
+        const bool settled = (!moving && movedSinceMirror_) || mirrorChanged_ ||
+                             app_.currentScreen() != mirroredScreen_;
         const double every = moving ? 100 : settled ? 0 : 5000;
         if (mirrorDue_ || (!changed.empty() && now - mirroredAt_ > every)) mirror(now);
         movedSinceMirror_ = moving || (movedSinceMirror_ && now != mirroredAt_);
@@ -393,7 +397,8 @@ class WebGame {
     int wantedFor_ = -1;  // the screen whose files the page is asked for
     bool failed_ = false, restAsked_ = false, menuAsked_ = false, waitShown_ = false;
     bool mirrorDue_ = true;
-    bool movedSinceMirror_ = false;
+    bool movedSinceMirror_ = false, mirrorChanged_ = true;
+    int mirroredScreen_ = -1;
     double mirroredAt_ = 0;
     std::string mirrored_;
 };
