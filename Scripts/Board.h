@@ -53,6 +53,11 @@ class Board {
     void plainKeys(palette::Theme theme);
     // keyboard[A]: both keyboards have keys of the same names, and the shown one answers.
     Object* key(std::string_view name) const;
+    // The on-screen keys and the mark each shows, for what reads the screen aloud.
+    const std::vector<Object*>& keys() const { return keys_; }
+    Mark keyMarkOf(const Object* key, palette::Look now) const {
+        return keyMarks_.markOf(key, now);
+    }
 
   private:
     // Callers keep to 1 .. 6; anything else reads as the nearest row rather than past the end.

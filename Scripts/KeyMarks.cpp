@@ -19,6 +19,12 @@ void KeyMarks::mark(std::string_view letter, Mark mark, palette::Look now,
     }
 }
 
+Mark KeyMarks::markOf(const Object* key, palette::Look now) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] == key) return shown_[i].in(now);
+    return Mark::None;
+}
+
 void KeyMarks::clear() {
     shown_.assign(keys_.size(), {});
 }

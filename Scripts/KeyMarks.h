@@ -21,6 +21,8 @@ class KeyMarks {
     // Every key named `letter` that the precedence lets take `mark` now is handed to `paint`.
     void mark(std::string_view letter, Mark mark, palette::Look now,
               const std::function<void(Object&)>& paint);
+    // The mark a key shows now.
+    Mark markOf(const Object* key, palette::Look now) const;
     // The keys are plain again (a theme's colours, another day).
     void clear();
 

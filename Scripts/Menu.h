@@ -52,6 +52,7 @@ class Menu : public Controller {
     WordSet englishAnswersHash;
 
     std::optional<std::string> plainField(std::string_view name) const override;
+    void describe(Description& shown) const override;  // Scripts/Names.cpp
 
   private:
     // The consent entry follows the answer, which the platform's card may change any time.

@@ -19,8 +19,9 @@ namespace kv {
 namespace {
 
 // Texts and buttons that nothing else binds, for the look tests and the driver to find.
-const char* const kOwnLabels[] = {"shareText", "czechText",  "englishText",
-                                  "rateText",  "VaskaFixOk", "SypkaFixOk"};
+const char* const kOwnLabels[] = {"shareText",  "czechText",  "englishText", "rateText",
+                                  "VaskaFixOk", "SypkaFixOk", "motionText",  "motionButton",
+                                  "highText",   "highButton"};
 // The menu's rows of ours and the progress panel (PlayerHard.cpp, PlayerProgress.cpp).
 const char* const kOurRows[] = {"hardText",         "hardButton",        "progressText",
                                 "progressArrow",    "progressPanel",     "progressIm",
@@ -86,6 +87,8 @@ Player::Player(ScreenContext& ctx, Binder& b)
     publish("ProgressFromLink", [this] { ProgressFromLink(); });
     publish("TakeProgress", [this] { TakeProgress(); });
     publish("KeepProgress", [this] { KeepProgress(); });
+    publish("ReduceMotion", [this] { ReduceMotion(); });
+    publish("HighContrast", [this] { HighContrast(); });
     publish("ResetTail", [this] { ResetTail(); });
     publish("CalcAspect", [this] { CalcAspect(); });
     publish("OpenHelp", [this] { panels_.openHelp(store()); });
@@ -545,6 +548,7 @@ void Player::Update() {
         panels_.openHelp(store());
     }
     showDayLimits();
+    syncAccess();
     countdown_.advance(ctx_.scheduler.deltaTime());
     if (!countdown_.runOut())
         showDayLabel();

@@ -56,6 +56,9 @@ class Player : public Controller, public KeyTaker {
     Object* field(const std::string& name) const;
     Object* boundObject(std::string_view name) const override { return field(std::string(name)); }
     std::optional<std::string> plainField(std::string_view name) const override;
+    void describe(Description& shown) const override;
+    // The statistics as one line of text, in the game's language.
+    std::string statsLine() const;
 
   private:
     // The operations published by name (for the layout's buttons and timed calls) and the steps
@@ -103,6 +106,11 @@ class Player : public Controller, public KeyTaker {
     void useLight();
     void DarkCol(int variant);  // DarkCol1 .. DarkCol3
     void Barvoslepost();
+    // The menu's reduce-motion and high-contrast switches (Scripts/PlayerAccess.cpp).
+    void ReduceMotion();
+    void HighContrast();
+    // The switch and its label follow the store, the language and the theme.
+    void syncAccess();
     void ResetTail();
 
     // Layout by screen shape.
@@ -208,6 +216,7 @@ class Player : public Controller, public KeyTaker {
     int startDay_ = 0;               // today's number when the screen started
     bool dayChanged_ = false;        // the date has moved past startDay_
     bool leaving_ = false;           // the new day's screen is on its way
+    bool patternsShown_ = false;     // the tiles and keys may carry high-contrast patterns
     // Its address names the routines of the day on screen (the reveals), which end with it.
     struct DayRoutines {
     } dayRoutines_;

@@ -55,6 +55,7 @@ class PlayerWithCode : public Controller, public KeyTaker {
     std::vector<Object*> keyboard;
 
     std::optional<std::string> plainField(std::string_view name) const override;
+    void describe(Description& shown) const override;  // Scripts/Names.cpp
 
   private:
     SettingsStore& store() const { return ctx_.platform.store; }

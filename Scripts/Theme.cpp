@@ -143,6 +143,7 @@ void Theme::applyScheme(const SettingsStore& store) {
     const bool blind = store.getInt(keys::b, 0) != 0;
     setSprite(schemeButton_, blind ? darkSprite_ : lightSprite_);
     look_.scheme = blind ? palette::Scheme::ColourBlind : palette::Scheme::Normal;
+    look_.highContrast = store.getInt(keys::highContrast, 0) == 1;
 }
 
 std::optional<std::string> Theme::plainField(std::string_view name) const {

@@ -21,6 +21,9 @@ class Theme {
     explicit Theme(Fields fields);
 
     palette::Look look() const { return look_; }
+    // A switch's picture when on and when off.
+    const std::string& onSprite() const { return darkSprite_; }
+    const std::string& offSprite() const { return lightSprite_; }
     Color correct() const { return palette::of(Mark::Correct, look_); }  // colorGreen
     Color lost() const { return palette::lost(palette::Theme::Unthemed); }
     // An empty row's letters (colorBlack).

@@ -103,6 +103,17 @@ const ConsoleCommand kConsoleCommands[] = {
      "what a tap at that pixel lands on (a button or a backdrop), as its names from\n"
      "the root, or \"none\"",
      &Console::hit},
+    {"describe", "",
+     "what is shown as a screen reader is told it: \"page\", the language and the title,\n"
+     "then an item a line (role, name, state, pressed/disabled or -, x,y,w,h in rect's\n"
+     "units, group:row:column), then \"end\"",
+     &Console::describe},
+    {"focused", "", "the focused item's line as describe prints it, or \"none\"",
+     &Console::focused},
+    {"key", "NAME",
+     "a key of a physical keyboard: Tab, ShiftTab, Left, Right, Up, Down, Space, Enter,\n"
+     "Backspace or a letter; Tab and the arrows move the focus, Enter and Space press it",
+     &Console::key},
 };
 
 }  // namespace
@@ -387,6 +398,40 @@ void Console::log(const std::string&) {
         for (const auto& l : takeLog())
             out_ << escapeLine(l) << "\n";
     out_ << "end\n";
+}
+
+namespace {
+
+Description inUnits(Description d, float unit) {
+    const float u = unit > 0 ? unit : 1;
+    for (Described& i : d.items)
+        i.rect = {i.rect.x / u, i.rect.y / u, i.rect.w / u, i.rect.h / u};
+    return d;
+}
+
+}  // namespace
+
+void Console::describe(const std::string&) {
+    if (!app_.screen() || !describeShown) return error("no screen loaded");
+    const Description d = inUnits(describeShown(), rectUnit);
+    out_ << "page\t" << d.language << "\t" << d.title << "\n" << d.lines() << "end\n";
+}
+
+void Console::focused(const std::string&) {
+    const Described* f = focusedItem ? focusedItem() : nullptr;
+    if (!f) {
+        out_ << "none\n";
+        return;
+    }
+    Description one;
+    one.items.push_back(*f);
+    out_ << inUnits(one, rectUnit).lines();
+}
+
+void Console::key(const std::string& name) {
+    if (!app_.screen() || !keyDown) return error("no screen loaded");
+    if (name.empty()) return error("key needs a name");
+    keyDown(name);
 }
 
 void Console::rect(const std::string& arg) {

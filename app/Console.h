@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "ui/Describe.h"
 
 namespace kv {
 
@@ -52,6 +53,11 @@ class Console {
 
     // The log lines since the last call, for `log`.
     std::function<std::vector<std::string>()> takeLog;
+    // What is shown, as assistive technology reads it; the focused item of it, if any; a key
+    // pressed on a physical keyboard (Tab, ShiftTab, arrows, Space, Enter, letters).
+    std::function<Description()> describeShown;
+    std::function<const Described*()> focusedItem;
+    std::function<bool(const std::string&)> keyDown;
     // Screen pixels per unit that `rect` reports in: the web page's CSS pixels are larger.
     float rectUnit = 1;
 
@@ -98,6 +104,9 @@ class Console {
     void log(const std::string&);
     void rect(const std::string& arg);
     void hit(const std::string& arg);
+    void describe(const std::string&);
+    void focused(const std::string&);
+    void key(const std::string& name);
 
   private:
     Behaviour* script(std::string_view kind);

@@ -83,6 +83,9 @@ class Session {
         addConsentCard(o.layoutDir + "/consent.json");
         console_ = std::make_unique<Console>(*app_, *store_, consoleOut_);
         console_->takeLog = [this] { return log_.take(); };
+        console_->describeShown = [this] { return front_->describe(); };
+        console_->focusedItem = [this] { return front_->focused(); };
+        console_->keyDown = [this](const std::string& k) { return front_->keyDown(k); };
     }
 
     // false: stop reading.
@@ -465,6 +468,9 @@ const Command kCommands[] = {
      &Session::screenshot},
     {"rect", nullptr, nullptr, nullptr},
     {"hit", nullptr, nullptr, nullptr},
+    {"describe", nullptr, nullptr, nullptr},
+    {"focused", nullptr, nullptr, nullptr},
+    {"key", nullptr, nullptr, nullptr},
     {"quit", "", "end", &Session::quit},
 };
 

@@ -1,7 +1,9 @@
 #include "app/FrontEnd.h"
 
+#include <cmath>
 #include <utility>
 
+#include "state/Keys.h"
 #include "ui/Layout.h"
 
 namespace kv {
@@ -139,6 +141,7 @@ void BannerStrip::paintIcon(Painter& painter, const Screen& game, int w, int h) 
 
 FrontEnd::FrontEnd(App::Services services, std::string layoutDir, std::function<void(bool)> setBack)
     : device_(services.device),
+      store_(services.store),
       app_(services, std::move(layoutDir)),
       setBack_(std::move(setBack)) {}
 
@@ -170,7 +173,150 @@ void FrontEnd::layoutGame() {
     laidH_ = height();
 }
 
+Description FrontEnd::describe() {
+    Screen* s = app_.screen();
+    if (!s) return {};
+    layoutGame();
+    Description game = describeScreen(*s);
+    if (Overlay* o = topOverlay()) {
+        o->layout(width(), height());
+        Description top = describeScreen(o->screen());
+        top.language = game.language;
+        top.title = game.title;
+        return top;
+    }
+    return game;
+}
+
+namespace {
+
+bool tabStop(const Described& d) {
+    // The board takes one stop, at its first cell; arrows go on from there.
+    return d.object || (d.role == Described::Role::Cell && d.row == 0 && d.column == 0);
+}
+
+bool sameItem(const Described& d, std::uintptr_t object, const Rect& rect) {
+    if (object) return reinterpret_cast<std::uintptr_t>(d.object) == object;
+    return d.role == Described::Role::Cell && d.rect.x == rect.x && d.rect.y == rect.y;
+}
+
+}  // namespace
+
+const Described* FrontEnd::focused() {
+    if (!focusShown_) return nullptr;
+    shownNow_ = describe();
+    for (const Described& d : shownNow_.items)
+        if (sameItem(d, focus_, focusRect_)) return &d;
+    const auto& items = shownNow_.items;
+    if (!items.empty() && items[0].role == Described::Role::Dialog) {
+        // A panel opened: the focus goes into it, and comes back where it was when it closes.
+        for (const Described& d : items)
+            if (d.object && !d.disabled) {
+                returnTo_.push_back({focus_, focusRect_});
+                focus_ = reinterpret_cast<std::uintptr_t>(d.object);
+                focusRect_ = d.rect;
+                return &d;
+            }
+        return nullptr;
+    }
+    while (!returnTo_.empty()) {
+        const auto [object, rect] = returnTo_.back();
+        returnTo_.pop_back();
+        for (const Described& d : items)
+            if (sameItem(d, object, rect)) {
+                focus_ = object;
+                focusRect_ = rect;
+                return &d;
+            }
+    }
+    return nullptr;
+}
+
+int FrontEnd::focusIndex(const Description& shown) const {
+    if (!focusShown_) return -1;
+    for (std::size_t i = 0; i < shown.items.size(); ++i)
+        if (sameItem(shown.items[i], focus_, focusRect_)) return static_cast<int>(i);
+    return -1;
+}
+
+void FrontEnd::focusOn(std::size_t item) {
+    const Description d = describe();
+    if (item >= d.items.size()) return;
+    focus_ = reinterpret_cast<std::uintptr_t>(d.items[item].object);
+    focusRect_ = d.items[item].rect;
+    focusShown_ = true;
+}
+
+bool FrontEnd::focusKey(const std::string& name) {
+    const Description d = describe();
+    int at = -1;
+    if (focus_ || focusRect_.w > 0)
+        for (std::size_t i = 0; i < d.items.size(); ++i)
+            if (sameItem(d.items[i], focus_, focusRect_)) at = static_cast<int>(i);
+    auto take = [&](std::size_t i) {
+        focus_ = reinterpret_cast<std::uintptr_t>(d.items[i].object);
+        focusRect_ = d.items[i].rect;
+        focusShown_ = true;
+        return true;
+    };
+    const int n = static_cast<int>(d.items.size());
+    if (name == "Tab" || name == "ShiftTab") {
+        const int step = name == "Tab" ? 1 : -1;
+        int i = at < 0 ? (step > 0 ? -1 : n) : at;
+        for (int k = 0; k < n; ++k) {
+            i = (i + step + n) % n;
+            if (tabStop(d.items[static_cast<std::size_t>(i)]))
+                return take(static_cast<std::size_t>(i));
+        }
+        return false;
+    }
+    if (name == "Space" || name == "Enter") {
+        if (at < 0) return false;
+        Object* o = d.items[static_cast<std::size_t>(at)].object;
+        if (!o || d.items[static_cast<std::size_t>(at)].disabled) return name == "Space";
+        press(*o);
+        return true;
+    }
+    const bool h = name == "Left" || name == "Right", v = name == "Up" || name == "Down";
+    if (!h && !v) return false;
+    if (at < 0) return false;
+    const Described& from = d.items[static_cast<std::size_t>(at)];
+    if (from.group == 0) return false;
+    // The nearest item of the group that way: along the row for Left and Right, the nearest
+    // column of the next row for Up and Down.
+    const float fx = from.rect.x + from.rect.w / 2, fy = from.rect.y + from.rect.h / 2;
+    const float sign = name == "Right" || name == "Down" ? 1.f : -1.f;
+    int best = -1;
+    float bestCost = 0;
+    for (int i = 0; i < n; ++i) {
+        const Described& c = d.items[static_cast<std::size_t>(i)];
+        if (i == at || c.group != from.group) continue;
+        const float cx = c.rect.x + c.rect.w / 2, cy = c.rect.y + c.rect.h / 2;
+        const float along = (h ? cx - fx : cy - fy) * sign;
+        const float across = std::fabs(h ? cy - fy : cx - fx);
+        const float band = (h ? from.rect.h : from.rect.w) / 2;
+        if (along <= 0.5f || (h && across > band)) continue;
+        const float cost = h ? along : along * 4 + across;
+        if (best < 0 || cost < bestCost) {
+            best = i;
+            bestCost = cost;
+        }
+    }
+    if (best < 0) return true;
+    return take(static_cast<std::size_t>(best));
+}
+
+bool FrontEnd::keyDown(const std::string& name) {
+    static const char* const moves[] = {"Tab", "ShiftTab", "Left", "Right", "Up", "Down", "Space"};
+    for (const char* m : moves)
+        if (name == m) return focusKey(name);
+    if (name == "Enter" && focusShown_ && focused()) return focusKey(name);
+    return key(name);
+}
+
 bool FrontEnd::key(const std::string& name) {
+    // Typing goes on from the keys: the ring stays out of the way until Tab again.
+    if (name != "Enter") focusShown_ = false;
     if (topOverlay()) return false;
     Screen* s = app_.screen();
     Object* k = s ? s->shownButton(name) : nullptr;
@@ -218,6 +364,8 @@ void FrontEnd::pointerDown(Gesture::Pointer p, float x, float y) {
         gesture_.cancel();
     gesture_.setSlop(kSlop * density_);
     if (!gesture_.press(p, x, y)) return;
+    // A finger or the mouse takes over from the keyboard: the ring goes until Tab again.
+    focusShown_ = false;
     pressScreen_ = app_.currentScreen();
     // The press shows at once; whether it taps is known when it is released.
     if (painter_ && !topOverlay())
@@ -299,6 +447,8 @@ void FrontEnd::frame(double dt) {
 
 bool FrontEnd::animating() const {
     if (!painter_) return false;
+    setReducedMotion(systemReducesMotion_ || store_.getInt(keys::reduceMotion, 0) == 1);
+    setHighContrast(store_.getInt(keys::highContrast, 0) == 1);
     Screen* s = const_cast<App&>(app_).screen();
     if (s && painter_->animating(*s)) return true;
     for (Overlay* o : overlays_)
@@ -321,6 +471,13 @@ std::vector<PixelRect> FrontEnd::draw(bool force) {
     const bool banner = banner_ && banner_->picture && banner_->picture();
     changed = changed || banner != bannerShown_;
     bannerShown_ = banner;
+    // The ring follows the focus, and what it is on moving.
+    const Described* ring = focusShown_ ? focused() : nullptr;
+    const bool ringNow = ring != nullptr;
+    const Rect ringRect = ring ? ring->rect : Rect{};
+    changed = changed || ringNow != focusDrawn_ ||
+              (ringNow && (ringRect.x != ringDrawn_.x || ringRect.y != ringDrawn_.y ||
+                           ringRect.w != ringDrawn_.w || ringRect.h != ringDrawn_.h));
     // The frame after an animation ends is drawn too, or its last step stays on screen.
     const bool due = screen->dirty || moving || wasMoving_ || whole_ || force || changed;
     wasMoving_ = moving;
@@ -344,6 +501,9 @@ std::vector<PixelRect> FrontEnd::draw(bool force) {
             painter_->paintOver(o->screen());
             o->screen().dirty = false;
         }
+        if (ringNow) painter_->paintRing(ringRect);
+        focusDrawn_ = ringNow;
+        ringDrawn_ = ringRect;
         rects = painter_->takeDamage();
         const paint::Image& f = painter_->frame();
         if (std::exchange(whole_, false)) rects = {{0, 0, f.width, f.height}};

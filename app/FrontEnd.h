@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "app/Gesture.h"
 #include "platform/paint/Painter.h"
+#include "ui/Describe.h"
 #include "ui/Screen.h"
 
 namespace kv {
@@ -103,6 +104,9 @@ class FrontEnd {
     void setBanner(std::unique_ptr<BannerStrip> banner) { banner_ = std::move(banner); }
     // Pixels per point of the display (a high-density screen has more): a tap's slop.
     void setDensity(float pixelsPerPoint) { density_ = pixelsPerPoint > 0 ? pixelsPerPoint : 1; }
+    // The system asks for less motion (the page's prefers-reduced-motion); the menu's switch
+    // asks for it too.
+    void setSystemReducesMotion(bool on) { systemReducesMotion_ = on; }
     // Whether a followed pointer is still held, for a platform that can lose its release.
     std::function<bool(const Gesture::Pointer&)> stillDown;
     // The driver reads the fired triggers itself; elsewhere each draw clears them.
@@ -137,6 +141,24 @@ class FrontEnd {
     std::vector<PixelRect> draw(bool force = false);
     double idleWait() const { return app_.idleWait(); }
 
+    // What is shown now, as assistive technology reads it: the panel of the platform's own on
+    // top, else the game's screen.
+    Description describe();
+    // Keyboard focus, the same in the window and on the page. Tab and Shift+Tab move through
+    // the shown buttons (and into the board) in reading order, arrows within a group (the
+    // keys, the board, the calendar), Enter and Space press the focused button. A typed letter
+    // or Backspace hides the ring, so that Enter sends the row again.
+    bool focusKey(const std::string& name);
+    // A key of a physical keyboard: the focus keys move or press the focus, the rest go to
+    // key(); Enter presses the focused button while the ring shows, else the on-screen Enter.
+    bool keyDown(const std::string& name);
+    // The focused item of the last description, if the ring shows.
+    const Described* focused();
+    // Where the ring is in `shown` (a describe() of now), or -1.
+    int focusIndex(const Description& shown) const;
+    // Puts the focus on an item of describe() (the page's mirror took it).
+    void focusOn(std::size_t item);
+
     // The overlay on top, if one is shown.
     Overlay* topOverlay() const;
     // The game's close button that back presses now; null when no panel is open.
@@ -151,6 +173,7 @@ class FrontEnd {
     int height() const { return device_.screenHeight(); }
 
     Device& device_;
+    SettingsStore& store_;
     App app_;
     std::function<void(bool)> setBack_;
     std::unique_ptr<Painter> painter_;
@@ -164,6 +187,15 @@ class FrontEnd {
     bool whole_ = true;
     bool laidOut_ = false;  // the game is placed as the last draw placed it
     int laidW_ = 0, laidH_ = 0;
+    // The focused object, compared and never followed: it may be gone by now.
+    std::uintptr_t focus_ = 0;
+    Rect focusRect_;  // a cell's, which has no object of its own
+    bool focusShown_ = false, focusDrawn_ = false;
+    bool systemReducesMotion_ = false;
+    Rect ringDrawn_;
+    Description shownNow_;  // what focused() found the focus in
+    // Where the focus was before each panel that took it opened.
+    std::vector<std::pair<std::uintptr_t, Rect>> returnTo_;
     std::vector<bool> overlayShown_;
     bool bannerShown_ = false;
 };

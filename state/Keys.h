@@ -13,8 +13,13 @@ inline constexpr std::string_view firstStart = "firstStart";  // int 0 until the
 inline constexpr std::string_view dark = "dark";              // int 1 dark, 0 light
 inline constexpr std::string_view d = "d";                    // int dark background variant 1..3
 inline constexpr std::string_view b = "b";                    // int 1: colour-blind palette
-inline constexpr std::string_view tryRow = "try";             // int row taking the next guess, 1..7
-inline constexpr std::string_view wordle = "wordle";          // text answer of the day on screen
+// int 1: flips, bounces, shakes and fades are shown as instant changes (as the system's
+// reduce-motion setting asks too); the game's timings stay.
+inline constexpr std::string_view reduceMotion = "kvReduceMotion";
+// int 1: the high-contrast look (darker marks, patterns on them, borders on the buttons).
+inline constexpr std::string_view highContrast = "kvHighContrast";
+inline constexpr std::string_view tryRow = "try";     // int row taking the next guess, 1..7
+inline constexpr std::string_view wordle = "wordle";  // text answer of the day on screen
 inline constexpr std::string_view pouzejednou = "pouzejednou";  // int 1: end already recorded
 inline constexpr std::string_view newnew = "newnew";            // int today's day number
 inline constexpr std::string_view playedGames = "playedGames";  // float

@@ -11,6 +11,9 @@ enum class What : std::uint8_t {
     Correct,
     Present,
     Absent,
+    CorrectHigh,
+    PresentHigh,
+    AbsentHigh,
     Lost,
     CorrectBand,
     PresentBand,
@@ -58,16 +61,24 @@ double luminance(const Color& c) {
 }  // namespace
 
 Color of(Mark mark, Look look) {
+    const bool high = look.highContrast;
     switch (mark) {
         case Mark::Correct:
-            return find(What::Correct, look.theme, look.scheme);
+            return find(high ? What::CorrectHigh : What::Correct, look.theme, look.scheme);
         case Mark::Present:
-            return find(What::Present, look.theme, look.scheme);
+            return find(high ? What::PresentHigh : What::Present, look.theme, look.scheme);
         case Mark::None:
         case Mark::Absent:
             break;
     }
-    return find(What::Absent, look.theme, look.scheme);
+    return find(high ? What::AbsentHigh : What::Absent, look.theme, look.scheme);
+}
+
+Pattern patternOf(Mark mark, Look look) {
+    if (!look.highContrast) return Pattern::None;
+    return mark == Mark::Present  ? Pattern::Dot
+           : mark == Mark::Absent ? Pattern::Stripe
+                                  : Pattern::None;
 }
 
 Color lost(Theme theme) {

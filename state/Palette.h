@@ -13,10 +13,16 @@ enum class Scheme : std::uint8_t { Normal, ColourBlind };
 struct Look {
     Theme theme = Theme::Unthemed;
     Scheme scheme = Scheme::Normal;
+    // Darker marks under white letters (7:1), and a pattern beside the colour.
+    bool highContrast = false;
 };
 
 // The colour of a mark; a mark of None has no colour of its own and reads as Absent's.
 Color of(Mark mark, Look look);
+// What tells a mark apart by more than its hue in the high-contrast look: a dot on a letter
+// placed elsewhere, a stripe on one not in the word; drawn in the letter's colour.
+enum class Pattern : std::uint8_t { None, Dot, Stripe };
+Pattern patternOf(Mark mark, Look look);
 // The answer's colour after a lost game, and a lost day's in the calendar.
 Color lost(Theme theme);
 

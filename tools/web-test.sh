@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
 done
 files=("$@")
 engines=""
-[ ${#files[@]} -gt 0 ] || { files=(play.test.mjs back.test.mjs store.test.mjs load.test.mjs update.test.mjs site.test.mjs)
+[ ${#files[@]} -gt 0 ] || { files=(play.test.mjs back.test.mjs store.test.mjs load.test.mjs update.test.mjs site.test.mjs a11y.test.mjs)
     engines=${KVELMO_ENGINES-webkit firefox}; }
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset web >/dev/null

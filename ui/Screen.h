@@ -44,6 +44,10 @@ struct Image {
     // Shape "modules": a square of side * side dark (1) or light cells on a white field.
     int side = 0;
     std::vector<std::uint8_t> modules;
+    // Drawn over the face in `patternColor`: "dot" (a small disc at the top right corner),
+    // "stripe" (a bar along the bottom), "" none.
+    std::string pattern;
+    Color patternColor;
 };
 
 struct Button {
@@ -208,6 +212,8 @@ class Object : public Components {
     bool active_ = true;
 };
 
+struct Description;
+
 // A screen's controller. Its public operations are published by name; the same table serves
 // button bindings and timed calls.
 class Controller {
@@ -229,6 +235,9 @@ class Controller {
         return std::nullopt;
     }
     virtual std::string fieldNameOf(const Object& object) const;
+    // Names what the toolkit found on the screen in the game's language, and adds what only
+    // the game knows (a board's cells, a result to announce).
+    virtual void describe(Description& /*shown*/) const {}
 
   protected:
     void publish(std::string name, std::function<void()> op) {

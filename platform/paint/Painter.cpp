@@ -375,7 +375,27 @@ constexpr double kWaveLength = kFlipLength + 4 * kBounceStagger + kBounceLength;
 
 }  // namespace
 
+namespace {
+bool reduced = false;
+bool highContrast = false;
+}  // namespace
+
+void setHighContrast(bool on) {
+    highContrast = on;
+}
+
+void setReducedMotion(bool on) {
+    reduced = on;
+}
+
+bool reducedMotion() {
+    return reduced;
+}
+
 double animationLength(const std::string& name) {
+    if (reduced && (name == "pop-flip" || name == "shrink" || name == "flip" || name == "bounce" ||
+                    name == "wave" || name == "shake" || name == "copied"))
+        return 0;
     if (name == "pop-flip" || name == "shrink") return 0.1;
     if (name == "flip") return kFlipLength;
     if (name == "bounce") return kBounceLength;
@@ -425,7 +445,7 @@ AnimState animationAt(const std::string& name, double t, float unitPixels) {
     } else if (name == "fade-scale-in") {
         float e = 1 - (1 - u) * (1 - u);
         st.alpha = u;
-        st.scale = 0.9f + 0.1f * e;
+        if (!reduced) st.scale = 0.9f + 0.1f * e;
     }
     return st;
 }
@@ -782,6 +802,18 @@ void Painter::paintOver(const Screen& screen) {
     pending_ = true;
 }
 
+void Painter::paintRing(const Rect& r) {
+    if (frame_.pixels.empty()) return;
+    const IRect clip{0, 0, frame_.width, frame_.height};
+    const float t = std::max(2.0f, std::round(std::min(r.w, r.h) / 24));
+    const Rect inner{r.x - t, r.y - t, r.w + 2 * t, r.h + 2 * t};
+    const Rect outer{inner.x - t, inner.y - t, inner.w + 2 * t, inner.h + 2 * t};
+    Rec rec{ops_};
+    rec.shape(clip, outer, 3 * t, t, Color::bytes(0, 0, 0, 255), 1);
+    rec.shape(clip, inner, 2 * t, t, Color::bytes(255, 255, 255, 255), 1);
+    pending_ = true;
+}
+
 void Painter::dropUnusedTexts() {
     // Texts not drawn for a while go, so a changing label does not pile up runs; a screen that
     // shows very many at once keeps only this frame's.
@@ -943,6 +975,27 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
             if (d.notice)
                 s.shape(d.clip, r, radius, std::max(1.0f, 1.5f * unit),
                         Color::bytes(128, 128, 128, 150), d.alpha);
+            if (!oldFrame && !d.notice && !im.pattern.empty()) {
+                const float k = std::min(r.w, r.h);
+                if (im.pattern == "dot") {
+                    const float dot = std::max(3.0f, k * 0.16f);
+                    s.shape(d.clip, {r.x + r.w - dot - k * 0.1f, r.y + k * 0.1f, dot, dot}, dot / 2,
+                            0, im.patternColor, d.alpha);
+                } else if (im.pattern == "stripe") {
+                    const float h = std::max(2.0f, k * 0.07f);
+                    s.shape(d.clip, {r.x + r.w * 0.2f, r.y + r.h - h - k * 0.1f, r.w * 0.6f, h},
+                            h / 2, 0, im.patternColor, d.alpha);
+                }
+            }
+            // In the high-contrast look every button shows its edge, in the colour of its
+            // label (which reads on what is around it).
+            if (highContrast && o.button && c.a > 0.1f) {
+                const Text* label = const_cast<Object&>(o).firstText();
+                const Color edge = label                 ? label->color
+                                   : luminance(c) < 0.5f ? Color::bytes(255, 255, 255, 255)
+                                                         : Color::bytes(0, 0, 0, 255);
+                s.shape(d.clip, r, radius, std::max(2.0f, 1.5f * unit), edge, d.alpha);
+            }
         }
     }
     if (o.slider) {

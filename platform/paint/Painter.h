@@ -43,6 +43,13 @@ struct AnimState {
 AnimState animationAt(const std::string& name, double t, float unitPixels);
 // How long a named animation runs (0 for unknown names).
 double animationLength(const std::string& name);
+// With reduced motion, what moves (flips, pops, bounces, shakes) shows at once in its end
+// state and what fades in does so without scaling; the notices stay as long. One setting for
+// every painter, as the system's is.
+void setReducedMotion(bool on);
+// The high-contrast look: every button shows its edge.
+void setHighContrast(bool on);
+bool reducedMotion();
 // The animation an object plays now: "pop-flip" pops a tile as a letter is typed and flips it
 // once the tile is scored (its blank frame is hidden then).
 std::string animationOf(const Object& o);
@@ -92,6 +99,9 @@ class Painter {
     void paintOver(const Screen& screen);
     // Draws an RGBA picture (rows of width * 4 bytes) over the last frame, scaled into `to`.
     void paintPicture(const std::uint8_t* rgba, int width, int height, PixelRect to);
+    // The keyboard's focus around `r`, over the last frame: a dark ring outside a light one,
+    // so that one of them stands out (3:1 or more) against any colour around it.
+    void paintRing(const Rect& r);
     // The last frame.
     const paint::Image& frame() const;
     // The rectangles of the frame that changed since the last call; none when nothing did.

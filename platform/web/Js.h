@@ -53,5 +53,8 @@ void kv_load_failed(bool czech, bool offline);
 void kv_waiting(bool on);
 
 // Shows the frame's pixels (RGBA rows) on the canvas; only the rectangle x, y, w, h changed.
+// What the screen shows, as describe prints it with a last line "focus N" (-1: none), for the
+// page's accessible mirror; `ms` is what making it cost.
+void kv_mirror(const char* text, double ms);
 void kv_present(const unsigned char* pixels, int width, int height, int x, int y, int w, int h);
 }

@@ -66,6 +66,9 @@ class WebGame {
           app_(front_.app()),
           console_(app_, store_, out_) {
         console_.takeLog = [this] { return log_.take(); };
+        console_.describeShown = [this] { return front_.describe(); };
+        console_.focusedItem = [this] { return front_.focused(); };
+        console_.keyDown = [this](const std::string& k) { return front_.keyDown(k); };
         std::vector<std::vector<unsigned char>> faces;
         for (const auto& f : Painter::kFontFiles)
             faces.push_back(readBytes(kFonts + "/" + f.name));
@@ -119,6 +122,7 @@ class WebGame {
                 break;
             case 2:
                 guarded([&] { front_.pointerUp(p); });
+                mirrorDue_ = true;
                 break;
             default:  // the browser took the pointer (a system gesture)
                 front_.pointerCancel();
@@ -130,8 +134,53 @@ class WebGame {
 
     void key(const std::string& name) {
         if (!app_.screen() || failed_) return;
-        const std::string k = name == "Backspace" || name == "Enter" ? name : utf8::toUpper(name);
-        guarded([&] { front_.key(k); });
+        const bool named = name.size() > 1 && std::all_of(name.begin(), name.end(), [](char c) {
+                               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                           });
+        const std::string k = named ? name : utf8::toUpper(name);
+        guarded([&] { front_.keyDown(k); });
+        mirrorDue_ = true;
+    }
+
+    // The page's mirror: a screen reader pressed item i of what it was last handed, or moved
+    // its focus there.
+    void activate(int i) {
+        if (!app_.screen() || failed_ || i < 0) return;
+        guarded([&] {
+            const Description d = front_.describe();
+            if (static_cast<std::size_t>(i) < d.items.size() &&
+                d.items[static_cast<std::size_t>(i)].object)
+                front_.press(*d.items[static_cast<std::size_t>(i)].object);
+        });
+        mirrorDue_ = true;
+    }
+    void reduceMotion(bool on) {
+        front_.setSystemReducesMotion(on);
+        front_.resized();
+    }
+    void focus(int i) {
+        if (!app_.screen() || failed_ || i < 0) return;
+        front_.focusOn(static_cast<std::size_t>(i));
+        mirrorDue_ = true;
+    }
+
+    // Hands the page the description when it differs from the last one it was handed.
+    void mirror(double now) {
+        mirrorDue_ = false;
+        mirroredAt_ = now;
+        const double t0 = emscripten_get_now();
+        Description d = front_.describe();
+        const int at = front_.focusIndex(d);
+        const float u = console_.rectUnit > 0 ? console_.rectUnit : 1;
+        for (Described& i : d.items)
+            i.rect = {i.rect.x / u, i.rect.y / u, i.rect.w / u, i.rect.h / u};
+        std::string text = "page\t" + d.language + "\t" + d.title + "\n" + d.lines() + "focus\t" +
+                           std::to_string(at) + "\n";
+        mirroredScreen_ = app_.currentScreen();
+        mirrorChanged_ = text != mirrored_;
+        if (!mirrorChanged_) return;
+        mirrored_ = std::move(text);
+        kv_mirror(mirrored_.c_str(), emscripten_get_now() - t0);
     }
 
     // The phone's back gesture may leave the page, as an app's back does; Escape never does.
@@ -153,7 +202,10 @@ class WebGame {
     void openProgress(const std::string& code) { progress_ = code; }
 
     // Another tab wrote the store, or took it over.
-    void storeChanged() { store_.othersWrote(); }
+    void storeChanged() {
+        store_.othersWrote();
+        mirrorDue_ = true;
+    }
 
     // The driver's query and set-up commands, answered as the driver prints them.
     const std::string& run(const std::string& line) {
@@ -207,6 +259,16 @@ class WebGame {
             if (!d.empty())
                 kv_present(f.pixels.data(), f.width, f.height, d.x0, d.y0, d.width(), d.height());
         const bool moving = front_.animating();
+        // The mirror follows what a player sees change: after input, a few times a second while
+        // something moves and once it stops, and on a quiet screen (the countdown redrawn each
+        // second, which it reads to the minute) every few seconds, not at every redraw.
+        const double now = emscripten_get_now();
+        // A quiet redraw waits only once the last one told nothing new on the same screen.
+        const bool settled = (!moving && movedSinceMirror_) || mirrorChanged_ ||
+                             app_.currentScreen() != mirroredScreen_;
+        const double every = moving ? 100 : settled ? 0 : 5000;
+        if (mirrorDue_ || (!changed.empty() && now - mirroredAt_ > every)) mirror(now);
+        movedSinceMirror_ = moving || (movedSinceMirror_ && now != mirroredAt_);
         // Nothing is fetched before the first frame is on the canvas but what it needs; the
         // other screens and lists come once the day is there to play.
         const std::optional<int> load = app_.waitingToLoad();
@@ -355,6 +417,11 @@ class WebGame {
     int wantedFor_ = -1;  // the screen whose files the page is asked for
     bool failed_ = false, restAsked_ = false, menuAsked_ = false, waitShown_ = false;
     bool progressAsked_ = false;
+    bool mirrorDue_ = true;
+    bool movedSinceMirror_ = false, mirrorChanged_ = true;
+    int mirroredScreen_ = -1;
+    double mirroredAt_ = 0;
+    std::string mirrored_;
 };
 
 std::unique_ptr<WebGame> game;
@@ -391,6 +458,18 @@ EMSCRIPTEN_KEEPALIVE void kv_pointer(int kind, double device, double id, float x
 
 EMSCRIPTEN_KEEPALIVE void kv_wheel(float x, float y, float pixels) {
     if (kv::game) kv::game->wheel(x, y, pixels);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_reduce_motion(int on) {
+    if (kv::game) kv::game->reduceMotion(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_activate(int item) {
+    if (kv::game) kv::game->activate(item);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_focus(int item) {
+    if (kv::game) kv::game->focus(item);
 }
 
 EMSCRIPTEN_KEEPALIVE void kv_key(const char* name) {

@@ -178,6 +178,14 @@ mergeInto(LibraryManager.library, {
     } catch (e) {}
   },
 
+  kv_mirror: function (text, ms) {
+    try {
+      Module.kvMirror(UTF8ToString(text), ms);
+    } catch (e) {
+      console.error('kvelmo: mirror: ' + e.message);
+    }
+  },
+
   kv_present: function (pixels, width, height, x, y, w, h) {
     Module.kvPresent(pixels, width, height, x, y, w, h);
   },

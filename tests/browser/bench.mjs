@@ -8,7 +8,8 @@
 // store and with five years of history in both languages, a letter typed (its turn and the
 // pixels it puts on the canvas) and Enter with the row's reveal after it; then what an idle
 // page costs with the countdown running (main-thread time, CDP Performance).
-// KVELMO_BENCH=keys measures the store and key cases alone; KVELMO_RUNS=N visits per figure.
+// KVELMO_BENCH=keys measures the store and key cases alone, KVELMO_BENCH=mirror the accessible
+// mirror alone; KVELMO_RUNS=N visits per figure.
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -291,15 +292,52 @@ async function idle(browser) {
     `(median ${median(turns).toFixed(2)} ms a second)`);
 }
 
+// The accessible mirror: what each change a player sees costs the page, the game's part (its
+// description) and the page's (the elements patched), over rows typed and scored, the focus
+// moved by Tab and a panel opened and closed; and a description alone, made 200 times.
+async function mirror(browser) {
+  const { context, page } = await phone(browser, { fixedTime: null });
+  await start(page);
+  await q(page, 'call CloseHelp');
+  const answer = (await list(page, 'cs_daily.txt'))[Number(await q(page, 'field slovo'))];
+  const words = (await list(page, 'cs_all.txt')).filter((w) => w !== answer && /^[A-Z]+$/.test(w)).slice(0, 3);
+  await sleep(500);
+  await page.evaluate(() => { window.kvMirrorCost.last = []; });
+  for (const w of words) {
+    for (const c of w) { await page.keyboard.press('Key' + c); await sleep(120); }
+    await page.keyboard.press('Enter');
+    await sleep(1800);
+  }
+  for (let i = 0; i < 10; ++i) { await page.keyboard.press('Tab'); await sleep(120); }
+  await q(page, 'call OpenStats');
+  await sleep(800);
+  await page.keyboard.press('Escape');
+  await sleep(800);
+  const last = await page.evaluate(() => window.kvMirrorCost.last);
+  const alone = await page.evaluate(() => {
+    const t0 = performance.now();
+    for (let i = 0; i < 200; ++i) window.kvelmo.run('describe');
+    return (performance.now() - t0) / 200;
+  });
+  await context.close();
+  const f = (x) => x.toFixed(2);
+  const patched = last.filter((c) => c[2]), rebuilt = last.filter((c) => !c[2]);
+  const stat = (xs, i) => xs.length ? `median ${f(median(xs.map((c) => c[i])))} ms, slowest ${f(Math.max(...xs.map((c) => c[i])))} ms` : 'none';
+  console.log(`the accessible mirror: ${last.length} changes; ${patched.length} patched in place: ${stat(patched, 1)} ` +
+    `(the game's description ${stat(patched, 0)}); ${rebuilt.length} new screens or panels built: ${stat(rebuilt, 1)}; ` +
+    `a description alone ${f(alone)} ms (goal: under 0.5 ms a change; the browser's clock counts in 0.1 ms)`);
+}
+
 const browser = await launch();
 try {
-  for (const profile of PROFILES) {
+  for (const profile of process.env.KVELMO_BENCH === 'mirror' ? [] : PROFILES) {
     console.log(`${profile.name}:`);
     await stores(browser, profile);
     await reveal(browser, profile);
     if (process.env.KVELMO_BENCH !== 'keys') await loads(browser, profile);
   }
-  if (process.env.KVELMO_BENCH !== 'keys') await idle(browser);
+  if (!['keys', 'mirror'].includes(process.env.KVELMO_BENCH)) await idle(browser);
+  if (process.env.KVELMO_BENCH !== 'keys') await mirror(browser);
 } finally {
   await browser.close();
 }

@@ -356,12 +356,12 @@ def menu_panel():
     left, right, row_w = -200, 200, 400
 
     def row_label(name, y, bind, value="", size=22):
-        return label(name, top(left + 145, y, 290, 48), value, size, bind=bind, align="left")
+        return label(name, top(left + 145, y, 290, 40), value, size, bind=bind, align="left")
 
     def switch(name, y, bind, op, sprite):
-        return obj(name, top(right - 40, y + 2, 80, 44), bind=bind, button={"onClick": op},
+        return obj(name, top(right - 40, y + 2, 72, 36), bind=bind, button={"onClick": op},
                    image={"color": palette.CORRECT, "sprite": sprite, "shape": "rounded",
-                          "radius": 22})
+                          "radius": 18})
 
     def swatch(v, c):
         return obj(f"DarkCol{v}", center(right - 22 - (3 - v) * 62, 0, 44, 44),
@@ -383,35 +383,39 @@ def menu_panel():
                    children=[label("T", stretch(), value, 20, bind=bind, bold=True)])
 
     def arrow_row(name, y, op, bind, arrow_bind):
-        return obj(name, top(0, y, row_w, 48), button={"onClick": op},
+        return obj(name, top(0, y, row_w, 40), button={"onClick": op},
                    image={"color": [0, 0, 0, 0], "shape": "rounded", "radius": 10}, children=[
                        label("T", center(-55, 0, 290, 48), "", 22, bind=bind, align="left"),
                        label("Arrow", center(right - 20, 0, 40, 48), ICON["right"], 20,
                              bind=arrow_bind, font="icons")])
 
-    dark_box = obj("DarkVariants", top(0, 266, row_w, 48), bind="darkBox", children=[
+    dark_box = obj("DarkVariants", top(0, 296, row_w, 40), bind="darkBox", children=[
         label("Label", center(left + 100, 0, 200, 48), "", 22, bind="bgText", align="left"),
     ] + [swatch(v, c) for v, c in ((1, [50, 63, 75, 255]), (2, [81, 60, 87, 255]),
                                    (3, [53, 84, 78, 255]))])
     return panel("MenuPanel", "menuPanel", 460, 540, [
         close_button("CloseMenu", "MenuExit", 460),
         label("Title", top(0, 20, 300, 40), "", 26, bind="menuTitle", bold=True),
-        arrow_row("HelpRow", 66, "OpenHelp", "menuTextHelp", "menuArrow"),
+        arrow_row("HelpRow", 56, "OpenHelp", "menuTextHelp", "menuArrow"),
         # The way to the menu screen, where friends challenge each other.
-        arrow_row("ChallengeRow", 116, "GoToMenu", "menuTextChallenge", "menuArrow2"),
-        row_label("DarkLabel", 166, "menuTextDark"),
-        switch("DarkSwitch", 166, "darkButton", "DarkMode", "toggle_on"),
-        row_label("ContrastLabel", 216, "kontrast"),
-        switch("ContrastSwitch", 216, "contrasButton", "Barvoslepost", "toggle_off"),
+        arrow_row("ChallengeRow", 96, "GoToMenu", "menuTextChallenge", "menuArrow2"),
+        row_label("DarkLabel", 136, "menuTextDark"),
+        switch("DarkSwitch", 136, "darkButton", "DarkMode", "toggle_on"),
+        row_label("ContrastLabel", 176, "kontrast"),
+        switch("ContrastSwitch", 176, "contrasButton", "Barvoslepost", "toggle_off"),
+        row_label("MotionLabel", 216, "motionText"),
+        switch("MotionSwitch", 216, "motionButton", "ReduceMotion", "toggle_off"),
+        row_label("HighLabel", 256, "highText"),
+        switch("HighSwitch", 256, "highButton", "HighContrast", "toggle_off"),
         dark_box,
         # Ours: a day started with it on keeps every revealed hint.
-        row_label("HardLabel", 316, "hardText"),
-        switch("HardSwitch", 316, "hardButton", "HardMode", "toggle_off"),
-        arrow_row("ProgressRow", 366, "OpenProgress", "progressText", "progressArrow"),
-        language("Czech", -100, 424, "SetCZ", "czechText", "ČEŠTINA"),
-        language("English", 100, 424, "SetEN", "englishText", "ENGLISH"),
-        link("Privacy", -100, 484, "OpenPrivacy", "privacyText"),
-        link("Intro", 100, 484, "GdprOff", "introText"),
+        row_label("HardLabel", 336, "hardText"),
+        switch("HardSwitch", 336, "hardButton", "HardMode", "toggle_off"),
+        arrow_row("ProgressRow", 376, "OpenProgress", "progressText", "progressArrow"),
+        language("Czech", -100, 422, "SetCZ", "czechText", "ČEŠTINA"),
+        language("English", 100, 422, "SetEN", "englishText", "ENGLISH"),
+        link("Privacy", -100, 480, "OpenPrivacy", "privacyText"),
+        link("Intro", 100, 480, "GdprOff", "introText"),
     ], image_bind="MenuIm")
 
 

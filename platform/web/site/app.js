@@ -436,19 +436,139 @@
     Module._kv_wheel(p[0], p[1], e.deltaY * step * unit);
     wake();
   }, { passive: false });
-  // No pinch or double-tap zoom, no page scroll while playing.
-  document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
-  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+  // No page scroll while playing; two fingers zoom the page, as the browser does.
+  document.addEventListener('touchmove', function (e) {
+    if (e.touches.length < 2) e.preventDefault();
+  }, { passive: false });
+
+  // ---- The accessible mirror: what the game describes, as elements over the canvas, so that
+  // a screen reader reads the board, the keys, the panels and what is announced. The names and
+  // states are the game's; a press of an element presses the game's button.
+  var a11y = document.getElementById('a11y'), live = document.getElementById('live');
+  var mirrored = { shape: '', els: [], status: '', focus: -1, selfFocus: false };
+  // What each change cost, the game's part and the page's (the benchmark reads them).
+  var mirrorCost = window.kvMirrorCost = { changes: 0, totalMs: 0, maxMs: 0, gameMs: 0, last: [] };
+  var ROLES = { button: 'button', 'switch': 'switch', cell: 'gridcell', dialog: 'dialog',
+    grid: 'grid', row: 'row' };
+  function mirrorElement(role) {
+    var el = document.createElement(role === 'text' ? 'p' : 'div');
+    if (ROLES[role]) el.setAttribute('role', ROLES[role]);
+    if (role === 'button' || role === 'switch' || role === 'cell') el.tabIndex = -1;
+    if (role === 'dialog') el.setAttribute('aria-modal', 'true');
+    return el;
+  }
+  // Only what moved is written: a style written is a layout for the browser to redo.
+  function place(el, r) {
+    var at = r.join(',');
+    if (el.kvAt === at) return;
+    el.kvAt = at;
+    el.style.left = r[0] + 'px'; el.style.top = r[1] + 'px';
+    el.style.width = r[2] + 'px'; el.style.height = r[3] + 'px';
+  }
+  function patch(el, it) {
+    var label = it.state && it.role !== 'cell' ? it.name + ', ' + it.state : it.name;
+    if (it.role === 'text') { if (el.textContent !== label) el.textContent = label; }
+    else if (el.getAttribute('aria-label') !== label) el.setAttribute('aria-label', label);
+    var pressed = it.flags.indexOf('pressed') >= 0, off = it.flags.indexOf('disabled') >= 0;
+    if (it.role === 'switch') el.setAttribute('aria-checked', pressed ? 'true' : 'false');
+    else if (it.role === 'button') {
+      if (pressed) el.setAttribute('aria-pressed', 'true'); else el.removeAttribute('aria-pressed');
+    }
+    if (off) el.setAttribute('aria-disabled', 'true'); else el.removeAttribute('aria-disabled');
+    if (it.role !== 'dialog' && it.role !== 'grid') place(el, it.rect);
+  }
+  function rebuild(items) {
+    a11y.textContent = '';
+    var els = [], top = a11y, grid = null, row = null;
+    items.forEach(function (it, i) {
+      if (it.role === 'status') { els.push(null); return; }
+      var el = mirrorElement(it.role);
+      el.dataset.i = i;
+      if (it.role === 'dialog') { a11y.appendChild(el); top = el; }
+      else if (it.role === 'grid') { top.appendChild(el); grid = el; row = null; }
+      else if (it.role === 'row' && grid) { grid.appendChild(el); row = el; }
+      else if (it.role === 'cell' && row) row.appendChild(el);
+      else { grid = row = null; top.appendChild(el); }
+      els.push(el);
+    });
+    mirrored.els = els;
+  }
+  function mirror(text, ms) {
+    var t0 = performance.now();
+    var lines = text.split('\n'), items = [], focus = -1;
+    lines.forEach(function (line, n) {
+      var f = line.split('\t');
+      if (n === 0) {
+        if (f[1] && document.documentElement.lang !== f[1]) document.documentElement.lang = f[1];
+        if (f[2] && document.title !== f[2]) document.title = f[2];
+      } else if (f[0] === 'focus') focus = +f[1];
+      else if (f.length >= 6)
+        items.push({ role: f[0], name: f[1], state: f[2], flags: f[3], rect: f[4].split(','), line: line });
+    });
+    var shape = items.map(function (it) { return it.role; }).join(',');
+    var was = mirrored.lines || [];
+    if (shape !== mirrored.shape) { rebuild(items); mirrored.shape = shape; was = []; }
+    var status = '';
+    items.forEach(function (it, i) {
+      if (it.role === 'status') status = it.name;
+      else if (it.line !== was[i]) patch(mirrored.els[i], it);
+    });
+    mirrored.lines = items.map(function (it) { return it.line; });
+    // Said once when it changes; the same words again later are said again.
+    if (status !== mirrored.status) {
+      mirrored.status = status;
+      live.textContent = status;
+    }
+    var el = focus >= 0 ? mirrored.els[focus] : null;
+    if (el && document.activeElement !== el) {
+      mirrored.selfFocus = true;
+      el.focus({ preventScroll: true });
+      mirrored.selfFocus = false;
+    }
+    mirrored.focus = focus;
+    var cost = ms + performance.now() - t0;
+    mirrorCost.changes++;
+    mirrorCost.gameMs += ms;
+    mirrorCost.totalMs += cost;
+    mirrorCost.maxMs = Math.max(mirrorCost.maxMs, cost);
+    if (mirrorCost.last.length >= 200) mirrorCost.last.shift();
+    mirrorCost.last.push([+ms.toFixed(2), +cost.toFixed(2), shape === mirrored.shape && was.length > 0]);
+  }
+  function mirrorItem(e) {
+    var el = e.target && e.target.closest ? e.target.closest('[data-i]') : null;
+    return el ? +el.dataset.i : -1;
+  }
+  // A screen reader's press (or a click that reached the mirror) presses the game's button.
+  a11y.addEventListener('click', function (e) {
+    var i = mirrorItem(e);
+    if (!started || i < 0) return;
+    e.preventDefault();
+    touched = true;
+    Module._kv_activate(i);
+    wake();
+  });
+  // A screen reader that moves its focus moves the game's with it.
+  a11y.addEventListener('focusin', function (e) {
+    var i = mirrorItem(e);
+    if (!started || mirrored.selfFocus || i < 0 || i === mirrored.focus) return;
+    Module._kv_focus(i);
+    wake();
+  });
 
   function key(name) {
     touched = true;
     Module.ccall('kv_key', null, ['string'], [name]);
     wake();
   }
+  // Keys that move or press the game's focus, by the names the game gives them.
+  var MOVES = { ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down' };
   window.addEventListener('keydown', function (e) {
     if (!started || e.isComposing || e.metaKey || (e.ctrlKey && !e.altKey)) return;
     if (e.key === 'Backspace') key('Backspace');
     else if (e.key === 'Enter') { if (!e.repeat) key('Enter'); }
+    else if (e.key === 'Tab') key(e.shiftKey ? 'ShiftTab' : 'Tab');
+    else if (MOVES[e.key]) key(MOVES[e.key]);
+    else if (e.key === ' ') { if (!e.repeat) key('Space'); }
     else if (e.key === 'Escape') { Module._kv_back(0); wake(); }
     // An input method may hand over a letter and its accent as two code points: one letter.
     else if (Array.from(e.key.normalize('NFC')).length === 1 && e.key !== ' ')
@@ -506,6 +626,13 @@
       return;
     }
     started = true;
+    // The system's reduce-motion setting, as it is now and whenever it changes.
+    var motion = window.matchMedia ? matchMedia('(prefers-reduced-motion: reduce)') : null;
+    if (motion) {
+      var follow = function () { Module._kv_reduce_motion(motion.matches ? 1 : 0); wake(); };
+      follow();
+      if (motion.addEventListener) motion.addEventListener('change', follow);
+    }
     history.pushState({ kvelmo: true }, '');
     challenge();
     progress();
@@ -541,6 +668,7 @@
       })();
     },
     kvPresent: present,
+    kvMirror: mirror,
     kvShare: share,
     kvCopy: copy,
     kvKeepAwake: keepAwake,

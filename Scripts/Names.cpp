@@ -1,0 +1,69 @@
+#include "Scripts/Names.h"
+
+#include "Scripts/Menu.h"
+#include "Scripts/PlayerWithCode.h"
+
+namespace kv {
+
+namespace {
+
+struct Named {
+    const char* operation;
+    const char* czech;
+    const char* english;
+};
+
+// Buttons that show an icon, or whose text does not say what they do.
+constexpr Named kNames[] = {
+    {"OpenMenu", "Nabídka", "Menu"},
+    {"OpenHelp", "Jak hrát", "How to play"},
+    {"Share", "Sdílet výsledek", "Share the result"},
+    {"OpenStats", "Statistika", "Statistics"},
+    {"OpenCalendar", "Kalendář", "Calendar"},
+    {"ToLevelBefore", "Předchozí den", "Previous day"},
+    {"ToLevelNext", "Následující den", "Next day"},
+    {"CloseGameOver", "Zavřít", "Close"},
+    {"CloseStats", "Zavřít", "Close"},
+    {"CloseHelp", "Zavřít", "Close"},
+    {"CloseMenu", "Zavřít", "Close"},
+    {"CloseCalendar", "Zavřít", "Close"},
+    {"CloseRate", "Zavřít", "Close"},
+    {"ShareGame", "Sdílet výsledek", "Share the result"},
+    {"ShareLinkGame", "Pozvat přítele", "Invite a friend"},
+    {"DarkCol1", "Tmavé pozadí 1", "Dark background 1"},
+    {"DarkCol2", "Tmavé pozadí 2", "Dark background 2"},
+    {"DarkCol3", "Tmavé pozadí 3", "Dark background 3"},
+    {"Ohodnotit1", "1 hvězdička", "1 star"},
+    {"Ohodnotit2", "2 hvězdičky", "2 stars"},
+    {"Ohodnotit3", "3 hvězdičky", "3 stars"},
+    {"Ohodnotit4", "4 hvězdičky", "4 stars"},
+    {"Ohodnotit5", "5 hvězdiček", "5 stars"},
+    {"PrevWords", "Předchozí rok", "Previous year"},
+    {"DailyWordle", "Denní slovo", "Daily word"},
+    {"GoToMenu", "Zpět do nabídky", "Back to the menu"},
+    {"NextWords", "Následující rok", "Next year"},
+};
+
+}  // namespace
+
+void names::byOperation(Description& shown, bool czech) {
+    shown.language = czech ? "cs" : "en";
+    shown.title = czech ? "Kvelmo" : "Tilvex";
+    for (Described& d : shown.items) {
+        if (!d.object || !d.object->button) continue;
+        for (const Named& n : kNames)
+            if (d.object->button->onClick == n.operation) d.name = czech ? n.czech : n.english;
+    }
+}
+
+// The challenge menu and the challenge game are in Czech whatever language the day is played
+// in: a screen reader reads them as Czech.
+void Menu::describe(Description& shown) const {
+    names::byOperation(shown, true);
+}
+
+void PlayerWithCode::describe(Description& shown) const {
+    names::byOperation(shown, true);
+}
+
+}  // namespace kv
