@@ -326,4 +326,27 @@ it('the back gesture on the daily screen leaves the game for the page before it,
   }
 });
 
-test(`${NAME}: the accessible mirror and its live region`, { skip: 'the page has no accessible mirror of the canvas yet' });
+// The mirror is plain DOM and ARIA, read here from the document as each engine built it.
+it('the accessible mirror names the board\'s cells and its live region tells the row', async (t) => {
+  const { site, page } = await open(t);
+  await start(page, site.url);
+  await closeHelp(page);
+  const right = await answer(page);
+  const wrong = await wrongWord(page, right);
+  await page.type(wrong.toLowerCase());
+  await page.key('Enter');
+  await scored(page, 1);
+  const first = Array.from(wrong)[0];
+  const read = () => page.evaluate(() => ({
+    cells: Array.from(document.querySelectorAll('#a11y [role=gridcell]')).map((e) => e.getAttribute('aria-label')),
+    live: document.getElementById('live').textContent,
+    buttons: document.querySelectorAll('#a11y [role=button]').length,
+  }));
+  const seen = await until('the row in the mirror', async () => {
+    const m = await read();
+    return m.cells.length === 30 && m.cells[0].startsWith('1. písmeno, ' + first + ', ') && m.live.includes(first) ? m : null;
+  });
+  assert.match(seen.cells[5], /^1\. písmeno, prázdné$/);
+  assert.ok(seen.buttons > 30, `${seen.buttons} buttons`);
+  assert.deepEqual(await errors(page), []);
+});
