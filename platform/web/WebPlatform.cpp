@@ -644,13 +644,15 @@ std::string SiteFiles::readText(std::string_view name) const {
 namespace {
 
 // The rooms above the banner (the game's column, the panels', the notice's) and whether the
-// store's notice card is up, wherever the layout nests them.
-void findRooms(Object& o, std::vector<Object*>& rooms, bool inNotice, bool& notice) {
+// store's notice card is up. They sit within a few levels of the root; the walk stops there,
+// as it runs every frame and the calendar below holds thousands of objects.
+void findRooms(Object& o, std::vector<Object*>& rooms, bool inNotice, bool& notice, int depth) {
     if (o.name == "AboveBanner") rooms.push_back(&o);
     if (o.name == "StoreNotice") inNotice = true;
     if (inNotice && o.name == "Card" && o.activeInHierarchy()) notice = true;
+    if (depth >= 4) return;
     for (const auto& child : o.children)
-        findRooms(*child, rooms, inNotice, notice);
+        findRooms(*child, rooms, inNotice, notice, depth + 1);
 }
 
 }  // namespace
@@ -664,7 +666,7 @@ bool fitBannerRoom(Screen& screen) {
         if (child->name == "Ads")
             for (const auto& b : child->children)
                 if (b->name == "Banner") banner = b->size.y;
-        findRooms(*child, rooms, false, notice);
+        findRooms(*child, rooms, false, notice, 1);
     }
     // Each room is the root less the banner's height at the bottom while the notice is there.
     const float strip = notice ? banner : 0;
