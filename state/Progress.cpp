@@ -368,8 +368,11 @@ std::string encode(const Snapshot& s) {
             }
         }
     }
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(kVersion)};
-    const auto body = e.finish();
+    return frame(kVersion, e.finish());
+}
+
+std::string frame(int version, const std::vector<std::uint8_t>& body) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(version)};
     bytes.insert(bytes.end(), body.begin(), body.end());
     const std::uint32_t crc = crc32(bytes.data(), bytes.size());
     for (int i = 0; i < 4; ++i)

@@ -54,6 +54,9 @@ Snapshot read(const SettingsStore& store, int lastDay);
 void write(SettingsStore& store, const Snapshot& now, const Snapshot& next);
 
 std::string encode(const Snapshot& s);
+// A body behind its version byte, sealed with its CRC-32 and written in URL-safe base64: the
+// frame every code travels in.
+std::string frame(int version, const std::vector<std::uint8_t>& body);
 
 enum class Refusal { None, Empty, Damaged, TooLong, Newer };
 struct Decoded {
