@@ -120,8 +120,7 @@ class Session {
     void error(const std::string& what) { console_->error(what); }
     Object* resolve(const std::string& name) { return console_->resolve(name); }
 
-    void step() {
-        constexpr double dt = 1.0 / 60.0;
+    void step(double dt = 1.0 / 60.0) {
         // The clock reads elapsed_: whatever the frame runs sees the frame's own time.
         elapsed_ = app_->elapsed() + dt;
         front_->frame(dt);
@@ -257,6 +256,13 @@ class Session {
         long frames = std::lround(secs * 60);
         for (long i = 0; i < frames && !quit_; ++i)
             step();
+    }
+    // One frame of any length, as a page gets when its tab comes back or its machine stalls.
+    void frame(const std::string& arg) {
+        double secs = 0;
+        if (!parseDouble(arg, secs) || secs < 0 || secs > 86400 * 3)
+            return error("frame takes seconds");
+        step(secs);
     }
     void triggers(const std::string&) {
         if (Screen* sc = app_->screen()) {
@@ -413,6 +419,8 @@ const Command kCommands[] = {
     {"position", nullptr, nullptr, nullptr},
     {"wait", "SECONDS", "advance virtual time frame by frame, running everything due",
      &Session::wait},
+    {"frame", "SECONDS", "one frame of that length, as after a stalled or hidden page",
+     &Session::frame},
     {"store-int", nullptr, nullptr, nullptr},
     {"store-float", nullptr, nullptr, nullptr},
     {"store-text", nullptr, nullptr, nullptr},

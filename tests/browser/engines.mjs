@@ -193,7 +193,12 @@ async function webkit() {
   const display = await startXvfb();
   const port = await freePort();
   const driver = spawn(which('WebKitWebDriver'), [`--port=${port}`], {
-    stdio: 'ignore', env: { ...process.env, DISPLAY: display.name, GDK_SCALE: '2', GDK_BACKEND: 'x11' },
+    // WebKitGTK 2.50 now and then traps in the game's module ("Out of bounds memory access",
+    // in the painter's text loops) when its WebAssembly interpreter hands a hot loop to the
+    // baseline compiler mid-run, and only on a loaded machine; never with the interpreter off,
+    // in Chromium or Firefox, or under AddressSanitizer. The page recovers (app.js), but the
+    // tests are to see the game, so WebKit compiles the module up front here.
+    stdio: 'ignore', env: { ...process.env, DISPLAY: display.name, GDK_SCALE: '2', GDK_BACKEND: 'x11', JSC_useWasmLLInt: '0' },
   });
   // Neither outlives the tests, however they end.
   const leave = () => { driver.kill(); display.stop(); };

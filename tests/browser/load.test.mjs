@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { BASE, launch, phone, q, start, tap, until } from './lib.mjs';
+import { answerOf, BASE, launch, list, phone, q, start, tap, until } from './lib.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -79,6 +79,41 @@ test('a file that cannot be fetched is told, in the player\'s language, with a b
       (await page.evaluate(() => window.kvelmo.started)) && (await q(page, 'screen')) === '1', 15000);
     await context.close();
   }
+});
+
+// The browser may stop the module mid-frame (WebKit's compiler has been seen to): the page
+// starts afresh where the player was, once; a second stop within a minute is told.
+test('a module stopped by the browser mid-frame comes back where the player was, then says so', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  // A row entered, and the next begun: the entered row is what a fresh page shows.
+  const answer = await answerOf(page, 'cz');
+  const wrong = (await list(page, 'cs_all.txt')).find((w) => w !== answer && /^[A-Z]{5}$/.test(w));
+  await page.keyboard.type(wrong.toLowerCase());
+  await page.keyboard.press('Enter');
+  const scored = () => until('the row scored', async () =>
+    (await q(page, 'color panel1[4]')) !== (await q(page, 'color panel6[0]')), 15000);
+  await scored();
+  const stop = () => page.evaluate(() => {
+    const real = Module._kv_tick;
+    Module._kv_tick = () => { Module._kv_tick = real; throw new WebAssembly.RuntimeError('Out of bounds memory access'); };
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'A', bubbles: true }));
+  });
+  const loaded = page.waitForEvent('load');
+  await stop();
+  await loaded;
+  await until('the game again', async () => (await page.evaluate(() => window.kvelmo && window.kvelmo.started)) &&
+    (await q(page, 'screen')) === '1', 15000);
+  await scored();
+  let row = '';
+  for (let i = 0; i < 5; ++i) row += await q(page, `text word1[${i}]`);
+  assert.equal(row, wrong);
+  await stop();
+  await until('the message', () => page.locator('#message').isVisible());
+  assert.match(await page.locator('#message-text').innerText(), /^Hra narazila na chybu prohlížeče/);
+  assert.deepEqual(errors.filter((e) => !/the game stopped: Out of bounds memory access/.test(e)), []);
+  await context.close();
 });
 
 test('every link opens its code, from any screen, and leaves the page idle', async () => {

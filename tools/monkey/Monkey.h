@@ -438,6 +438,10 @@ class Generator {
         if (r < 920) return "back";
         if (r < 922 && small_) return "screenshot " + shot();
         if (r < 960) return query(sv);
+        // One long frame: a page whose tab comes back, or whose machine stalled mid-animation.
+        if (r < 975)
+            return "frame " +
+                   any(std::vector<std::string>{"0.05", "0.3", "1.5", "4", "30", "3600"});
         return "wait 0.0167";
     }
 

@@ -262,13 +262,35 @@
     var dt = last ? (now - last) / 1000 : 1 / 60;
     last = now;
     stats.ticks++;
-    var wait = Module._kv_tick(dt);
+    var wait;
+    try {
+      wait = Module._kv_tick(dt);
+    } catch (e) {
+      trapped(e);
+      return;
+    }
     if (wait < 0) {
       fail('Hra se nemohla spustit · The game could not start');
       return;
     }
     if (wait <= 0.001) raf = requestAnimationFrame(tick);
     else timer = setTimeout(function () { timer = 0; raf = requestAnimationFrame(tick); }, wait * 1000);
+  }
+  // The browser stopped the module mid-frame (a fault of its WebAssembly compiler, seen in
+  // WebKit): what the module holds may be half-changed, but every move is already in the
+  // store, so a fresh page goes on where the player was. Once a minute at most, else it says so.
+  function trapped(e) {
+    console.error('the game stopped: ' + (e && e.message || e));
+    var at = 0;
+    try { at = Number(sessionStorage.getItem('kvelmo:trapped')) || 0; } catch (x) { /* no storage */ }
+    var now = Date.now();
+    if (!(now - at < 60000)) {
+      try { sessionStorage.setItem('kvelmo:trapped', String(now)); } catch (x) { /* no storage */ }
+      failed = true;
+      location.reload();
+      return;
+    }
+    fail('Hra narazila na chybu prohlížeče. Načti stránku znovu. · The browser stopped the game. Reload the page.');
   }
   function wake() {
     if (!started || failed) return;
