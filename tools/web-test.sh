@@ -8,6 +8,8 @@
 #   tools/web-test.sh --grep 'back gesture' play.test.mjs   only the tests whose names match
 # The whole run also plays engines.test.mjs in WebKit (WebKitGTK) and Firefox ESR beside
 # Chromium's suite; KVELMO_ENGINES names others ("" for none, "chromium" to check the tests).
+# Chromium plays two files at a time (KVELMO_TEST_CONCURRENCY): its tests mostly wait on the
+# game's animations, so two share two cores with room to spare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -57,7 +59,7 @@ done
 # test last begun (a hang in a hook, or in the browser's start or end).
 status=0
 KVELMO_URL="http://127.0.0.1:$(cat "$tmp/port")/" KVELMO_SITE="$root/build/web/site" KVELMO_SHOTS="$shots" \
-    timeout -k 10 900 node --test --test-concurrency=1 --test-timeout=120000 "${only[@]}" "${files[@]}" |
+    timeout -k 10 900 node --test --test-concurrency="${KVELMO_TEST_CONCURRENCY:-2}" --test-timeout=120000 "${only[@]}" "${files[@]}" |
     tee "$tmp/tap" || status=$?
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "web-test: the browser tests did not end in 900 s; the test last begun:" \

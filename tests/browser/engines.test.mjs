@@ -146,7 +146,9 @@ it('a day typed on the keys, Czech letters included, drawn at the device\'s pixe
 
   await page.reload();
   await daily(page);
-  assert.equal(await row(page, 1), wrong);
+  // The rows are back by the screen's first frame, which a loaded machine may run a moment
+  // after the screen reports itself.
+  await until('the row restored', async () => (await row(page, 1)) === wrong);
   assert.equal(await q(page, `store-text word1${await q(page, 'field slovo')}`), wrong);
   await rowOnScreen(page, 1);
   assert.deepEqual(await errors(page), []);
