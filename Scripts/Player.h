@@ -16,6 +16,7 @@
 #include "Scripts/Panels.h"
 #include "Scripts/Theme.h"
 #include "state/Palette.h"
+#include "state/Progress.h"
 #include "state/Scoring.h"
 #include "state/WordList.h"
 #include "ui/Context.h"
@@ -201,7 +202,12 @@ class Player : public Controller, public KeyTaker {
 
     // Progress: the code offered to this device, and asking about one.
     std::string offeredProgress_;
-    void askProgress(const std::string& code);
+    void askProgress(const std::string& text);
+    std::string progressCode();
+    // Both languages' lists, read when a code is first made or read; a language whose files
+    // are not here yet (the page's other language) is tried again the next time.
+    const progress::Words& progressWords();
+    progress::Words progressWords_;
 
     ScreenContext& ctx_;
     Board board_;

@@ -27,11 +27,29 @@ std::string linkOf(const std::string& code) {
 
 }  // namespace
 
+const progress::Words& Player::progressWords() {
+    Resources& res = ctx_.platform.resources;
+    for (std::size_t lang = 0; lang < 2; ++lang) {
+        if (!progressWords_[lang].empty()) continue;
+        try {
+            const bool cz = lang == 0;
+            progressWords_[lang] = progress::Lists(res.readText(cz ? czAll : enAll),
+                                                   res.readText(cz ? czDaily : enDaily));
+        } catch (const ResourceError&) {
+        }
+    }
+    return progressWords_;
+}
+
+std::string Player::progressCode() {
+    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
+    return progress::encode(progress::read(store(), std::max(today, slovo)), progressWords());
+}
+
 void Player::OpenProgress() {
     if (isShown(field("menuPanel"))) panels_.closeMenu();
     const bool cz = czech();
-    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
-    const std::string code = progress::encode(progress::read(store(), std::max(today, slovo)));
+    const std::string code = progressCode();
     const QrCode qr = qrCode(linkOf(code));
     Object* qrBox = field("progressQr");
     if (qrBox && qrBox->image) {
@@ -79,22 +97,15 @@ void Player::CloseProgress() {
 }
 
 void Player::CopyProgressCode() {
-    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
-    ctx_.platform.share.copyToClipboard(
-        progress::encode(progress::read(store(), std::max(today, slovo))));
+    ctx_.platform.share.copyToClipboard(progressCode());
 }
 
 void Player::CopyProgressLink() {
-    const int today = dayNumber(ctx_.platform.clock.now(), slovo);
-    ctx_.platform.share.copyToClipboard(
-        linkOf(progress::encode(progress::read(store(), std::max(today, slovo)))));
+    ctx_.platform.share.copyToClipboard(linkOf(progressCode()));
 }
 
 void Player::PasteProgress() {
-    std::string text = ctx_.platform.share.pasteText();
-    // A pasted link carries the code after "#p=".
-    if (const auto at = text.find("#p="); at != std::string::npos) text = text.substr(at + 3);
-    askProgress(text);
+    askProgress(ctx_.platform.share.pasteText());
 }
 
 void Player::ProgressFromLink() {
@@ -103,10 +114,13 @@ void Player::ProgressFromLink() {
     askProgress(code);
 }
 
-void Player::askProgress(const std::string& code) {
+void Player::askProgress(const std::string& text) {
+    // A pasted link carries the code after "#p=".
+    const auto at = text.find("#p=");
+    const std::string code = at == std::string::npos ? text : text.substr(at + 3);
     if (!isShown(field("progressPanel"))) OpenProgress();
     const bool cz = czech();
-    const auto taken = progress::decode(code);
+    const auto taken = progress::decode(code, progressWords());
     if (!taken.snapshot) {
         setText(field("progressInfo"), progress::message(taken.refusal, cz));
         return;
@@ -133,7 +147,7 @@ void Player::askProgress(const std::string& code) {
 }
 
 void Player::TakeProgress() {
-    const auto taken = progress::decode(offeredProgress_);
+    const auto taken = progress::decode(offeredProgress_, progressWords());
     if (!taken.snapshot) return CloseProgress();
     const int today = dayNumber(ctx_.platform.clock.now(), slovo);
     const auto here = progress::read(store(), std::max(today, slovo));
