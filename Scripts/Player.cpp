@@ -84,6 +84,7 @@ Player::Player(ScreenContext& ctx, Binder& b)
     publish("CopyProgressCode", [this] { CopyProgressCode(); });
     publish("CopyProgressLink", [this] { CopyProgressLink(); });
     publish("PasteProgress", [this] { PasteProgress(); });
+    publish("ProgressPasteRefused", [this] { ProgressPasteRefused(); });
     publish("ProgressFromLink", [this] { ProgressFromLink(); });
     publish("TakeProgress", [this] { TakeProgress(); });
     publish("KeepProgress", [this] { KeepProgress(); });

@@ -144,6 +144,7 @@ class Player : public Controller, public KeyTaker {
     void CopyProgressCode();
     void CopyProgressLink();
     void PasteProgress();
+    void ProgressPasteRefused();
     // The code of the page's address, left under keys::progressIn.
     void ProgressFromLink();
     void TakeProgress();

@@ -105,7 +105,18 @@ void Player::CopyProgressLink() {
 }
 
 void Player::PasteProgress() {
-    askProgress(ctx_.platform.share.pasteText());
+    ShareSheet& share = ctx_.platform.share;
+    if (!share.pastesLater()) return askProgress(share.pasteText());
+    setText(field("progressInfo"), czech() ? "Čtu schránku…" : "Reading the clipboard…");
+    share.pasteLater();
+}
+
+void Player::ProgressPasteRefused() {
+    setText(field("progressInfo"),
+            czech() ? "Prohlížeč hře nedovolil číst schránku. Povolte to, nebo na tomto zařízení "
+                      "otevřete odkaz z druhého."
+                    : "The browser did not let the game read the clipboard. Allow it, or open the "
+                      "link from your other device here.");
 }
 
 void Player::ProgressFromLink() {
