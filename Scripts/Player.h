@@ -204,7 +204,9 @@ class Player : public Controller, public KeyTaker {
     // Progress: the code offered to this device, and asking about one.
     std::string offeredProgress_;
     void askProgress(const std::string& text);
+    progress::Snapshot progressHere();
     std::string progressCode();
+    void fitProgress();
     // Both languages' lists, read when a code is first made or read; a language whose files
     // are not here yet (the page's other language) is tried again the next time.
     const progress::Words& progressWords();

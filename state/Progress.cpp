@@ -717,7 +717,10 @@ Snapshot merge(const Snapshot& here, const Snapshot& there) {
                 const Day& y = b[j++];
                 bool takeThere;
                 if (finished(x) && finished(y))
-                    takeThere = finishedOn(y) < finishedOn(x);
+                    // On the same date, the same result with its rows (a QR code brings none).
+                    takeThere = finishedOn(y) < finishedOn(x) ||
+                                (finishedOn(y) == finishedOn(x) && x.state == y.state &&
+                                 x.rows.empty() && !y.rows.empty());
                 else if (finished(x) != finished(y))
                     takeThere = finished(y);
                 else

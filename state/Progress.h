@@ -101,7 +101,8 @@ std::string message(Refusal r, bool czech);
 // `here` taking `there`: a device without any day takes it whole; otherwise each day has the
 // result of either device, the earlier finished where both have one (a day finished before
 // finishing dates were kept counts as finished on its own date; on the same date this
-// device's stays), and the counters are counted again from the days.
+// device's stays, unless only the other one has its rows), and the counters are counted again
+// from the days.
 Snapshot merge(const Snapshot& here, const Snapshot& there);
 
 struct Change {

@@ -237,6 +237,14 @@ TEST(Progress, MergeTable) {
          1,
          1,
          1},
+        {"the same day on the same date: the other's when only it has the rows",
+         with({{5, 2, false, 5, {}}}),
+         with({{5, 2, false, 5, {"ABCDE", "FGHIJ"}}}),
+         {{5, 2, false, 5, {"ABCDE", "FGHIJ"}}},
+         1,
+         1,
+         1,
+         1},
         {"in progress on both: the one further on",
          with({{9, 0, false, 0, {"ABCDE"}}}),
          with({{9, 0, true, 0, {"ABCDE", "FGHIJ"}}}),
@@ -445,8 +453,23 @@ TEST(ProgressPanel, TheMenuShowsThisDevicesCodeAndLink) {
 }
 
 TEST(ProgressPanel, TheLinkOfYearsOfPlayIsAQrCode) {
-    const std::string link = std::string(settings::webGameUrl) + "#p=" + progress::encode(years());
-    const QrCode qr = qrCode(link);
+    // Years of both languages without the rows of finished days, as the panel's QR code brings
+    // them where the whole link is too long: three years are small enough for 3 px a module in
+    // a 480 px window (version 28), five are not.
+    QrCode qr;
+    for (int years : {1, 3, 5}) {
+        Snapshot results = progress::read(played(years), years * 365 + 1);
+        for (auto& days : results.days)
+            for (auto& d : days)
+                if (d.state != 0) d.rows.clear();
+        const std::string code = progress::encode(results, words());
+        qr = qrCode(std::string(settings::webGameUrl) + "#p=" + code);
+        std::cout << years << " years without the rows of finished days: " << code.size()
+                  << " characters, a QR code of " << qr.side << " modules a side\n";
+        if (qr.side > 0) {
+            EXPECT_EQ(qr.side <= 129, years <= 3) << years;
+        }
+    }
     // A version's size, and its three finder squares: a dark ring, a light one, a dark core.
     ASSERT_GE(qr.side, 21);
     EXPECT_EQ((qr.side - 17) % 4, 0);
@@ -492,6 +515,21 @@ TEST(ProgressPanel, ACodeSaysWhatItChangesBeforeItIsTaken) {
               (std::vector<std::string>{"1", "Take the progress this code brings?",
                                         "Days gained: 2\\n\\nPlayed: 3\\nWon: 2\\nStreak: 1", "1",
                                         "absent", "1", "2", "3", "2", "1", "1", "0", "0"}));
+}
+
+TEST(ProgressPanel, ADayFinishedOnOneDeviceShowsItsRowsOnTheOther) {
+    const int today = std::stoi(drive(with({"load 1", "store-int newnew"})).at(0));
+    const std::string day = std::to_string(today);
+    const std::string guess = words()[1].guesses()[100], answer = words()[1].answer(today);
+    const auto from = drive(
+        with({"set-text en_word1" + day + " " + guess, "set-text en_word2" + day + " " + answer,
+              "set-int en_wordd" + day + " 1", "load 1", "call CopyProgressCode", "clipboard"}));
+    ASSERT_EQ(from.size(), 1u);
+    const auto to = drive(with({"load 1", "set-text progressIn " + from[0], "call ProgressFromLink",
+                                "press Take", "wait 0.5", "text word1[0]", "text word2[4]",
+                                "store-text en_word2" + day, "store-int en_triesd" + day}));
+    EXPECT_EQ(
+        to, (std::vector<std::string>{guess.substr(0, 1), answer.substr(4, 1), answer, "absent"}));
 }
 
 TEST(ProgressPanel, ARefusedOrDeclinedCodeChangesNothing) {
