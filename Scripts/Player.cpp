@@ -84,6 +84,7 @@ Player::Player(ScreenContext& ctx, Binder& b)
     publish("CopyProgressCode", [this] { CopyProgressCode(); });
     publish("CopyProgressLink", [this] { CopyProgressLink(); });
     publish("PasteProgress", [this] { PasteProgress(); });
+    publish("ProgressPasteRefused", [this] { ProgressPasteRefused(); });
     publish("ProgressFromLink", [this] { ProgressFromLink(); });
     publish("TakeProgress", [this] { TakeProgress(); });
     publish("KeepProgress", [this] { KeepProgress(); });
@@ -184,11 +185,7 @@ std::string Player::answerFor(int day) {
                    std::to_string(count) + " entries");
         return "";
     }
-    // Past the list's end the days take its entries again from entry 1, so the shipped lists
-    // serve every later year unchanged.
-    std::size_t entry = static_cast<std::size_t>(day);
-    if (entry >= count) entry = 1 + (entry - 1) % (count - 1);
-    const std::string& w = englishAnswersDaily[entry];
+    const std::string& w = englishAnswersDaily[dailyEntry(count, day)];
     if (utf8::length(w) != 5) {
         log().info("No word for day " + std::to_string(day) + ": entry '" + w +
                    "' is not five letters");

@@ -16,6 +16,7 @@
 #include "Scripts/Panels.h"
 #include "Scripts/Theme.h"
 #include "state/Palette.h"
+#include "state/Progress.h"
 #include "state/Scoring.h"
 #include "state/WordList.h"
 #include "ui/Context.h"
@@ -143,6 +144,7 @@ class Player : public Controller, public KeyTaker {
     void CopyProgressCode();
     void CopyProgressLink();
     void PasteProgress();
+    void ProgressPasteRefused();
     // The code of the page's address, left under keys::progressIn.
     void ProgressFromLink();
     void TakeProgress();
@@ -201,7 +203,14 @@ class Player : public Controller, public KeyTaker {
 
     // Progress: the code offered to this device, and asking about one.
     std::string offeredProgress_;
-    void askProgress(const std::string& code);
+    void askProgress(const std::string& text);
+    progress::Snapshot progressHere();
+    std::string progressCode();
+    void fitProgress();
+    // Both languages' lists, read when a code is first made or read; a language whose files
+    // are not here yet (the page's other language) is tried again the next time.
+    const progress::Words& progressWords();
+    progress::Words progressWords_;
 
     ScreenContext& ctx_;
     Board board_;

@@ -12,5 +12,7 @@ struct QrCode {
 };
 
 QrCode qrCode(std::string_view text);
+// Whether this platform draws QR codes at all (a longer text than any QR code holds gets none).
+bool qrAvailable();
 
 }  // namespace kv

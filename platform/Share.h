@@ -13,6 +13,10 @@ class ShareSheet {
     // Where the platform lets the game read the clipboard (the desktop), its text.
     virtual bool canPaste() const { return false; }
     virtual std::string pasteText() { return {}; }
+    // Where reading it takes a while (the page asks the browser, which may ask the player),
+    // the text comes back later, as a progress link's code does, or a refusal is said.
+    virtual bool pastesLater() const { return false; }
+    virtual void pasteLater() {}
 };
 
 // Opening an address in the system's browser or store app.

@@ -11,6 +11,7 @@
 #include "state/Keys.h"
 #include "state/Language.h"
 #include "state/Utf8.h"
+#include "state/WordList.h"
 
 namespace kv::progress {
 
@@ -49,13 +50,36 @@ struct Number {
 };
 struct Models {
     std::array<Prob, 8> flags;
-    Number variant, count, days, gap, late, rows, letter;
+    Number variant, count, days, gap, late, rows, letter, lostRows;
     std::array<std::array<Prob, 8>, 8> state;  // a tree of three bits, by the day before's state
-    std::array<Prob, 2> hard, known;           // by the day before's
+    std::array<Prob, 2> hard, known, hasRows;  // by the day before's
+    Prob indexed = kHalf, answer = kHalf;
     Models() {
-        flags.fill(kHalf), hard.fill(kHalf), known.fill(kHalf);
+        flags.fill(kHalf), hard.fill(kHalf), known.fill(kHalf), hasRows.fill(kHalf);
         for (auto& t : state)
             t.fill(kHalf);
+    }
+};
+
+// The words a player used last in each row (the first, the second, any later one), the most
+// recent first: a favourite opening word stays at the front and costs almost nothing.
+constexpr std::size_t kTable = 8;
+constexpr std::size_t kPlaces = 3;
+struct WordModels {
+    std::array<std::vector<std::string>, kPlaces> table;
+    std::array<Prob, kPlaces> hit, listed;
+    std::array<std::array<Prob, kTable>, kPlaces> slot;  // a tree of three bits
+    WordModels() {
+        hit.fill(kHalf), listed.fill(kHalf);
+        for (auto& t : slot)
+            t.fill(kHalf);
+    }
+    static std::size_t place(std::size_t row) { return std::min(row, kPlaces - 1); }
+    void use(std::size_t at, std::size_t found, const std::string& word) {
+        auto& t = table[at];
+        if (found < t.size()) t.erase(t.begin() + static_cast<std::ptrdiff_t>(found));
+        t.insert(t.begin(), word);
+        if (t.size() > kTable) t.pop_back();
     }
 };
 
@@ -85,6 +109,19 @@ class Encoder {
         if (len <= 32) bit(m.length[static_cast<std::size_t>(len - 1)], 1);
         for (int i = len - 2; i >= 0; --i)
             bit(m.bits[static_cast<std::size_t>(i)], static_cast<unsigned>((n >> i) & 1));
+    }
+    // v of n equally likely values: log2(n) bits.
+    void uniform(std::uint32_t v, std::uint32_t n) {
+        if (n > 65536) {
+            uniform(v >> 16, ((n - 1) >> 16) + 1);
+            return uniform(v & 0xFFFFu, 65536);
+        }
+        range_ /= n;
+        low_ += std::uint64_t{range_} * v;
+        while (range_ < kTop) {
+            range_ <<= 8;
+            shift();
+        }
     }
     std::vector<std::uint8_t> finish() {
         for (int i = 0; i < 5; ++i)
@@ -146,6 +183,23 @@ class Decoder {
         for (int i = len - 2; i >= 0; --i)
             n = (n << 1) | bit(m.bits[static_cast<std::size_t>(i)]);
         return static_cast<std::uint32_t>(n - 1);
+    }
+    std::optional<std::uint32_t> uniform(std::uint32_t n) {
+        if (n > 65536) {
+            const auto high = uniform(((n - 1) >> 16) + 1);
+            const auto low = uniform(65536);
+            if (!high || !low || ((*high << 16) | *low) >= n) return std::nullopt;
+            return (*high << 16) | *low;
+        }
+        range_ /= n;
+        const std::uint32_t v = code_ / range_;
+        if (v >= n) return std::nullopt;
+        code_ -= v * range_;
+        while (range_ < kTop) {
+            range_ <<= 8;
+            code_ = (code_ << 8) | next();
+        }
+        return v;
     }
     // The coder reads a few bytes past the body's end at most; more is a cut code.
     bool overrun() const { return read_ > size_ + 4; }
@@ -223,7 +277,112 @@ int finishedOn(const Day& d) {
     return d.done ? d.done : d.day;
 }
 
+// A row letter by letter; what the other side will read, which the tables must hold too.
+std::string putLetters(Encoder& e, Models& m, const std::string& row) {
+    const auto chars = utf8::chars(row);
+    std::string coded;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const int at = std::max(0, i < chars.size() ? letterIndex(chars[i]) : 0);
+        e.number(m.letter, static_cast<std::uint32_t>(at));
+        coded += alphabet()[static_cast<std::size_t>(at)];
+    }
+    return coded;
+}
+std::optional<std::string> getLetters(Decoder& dec, Models& m) {
+    std::string row;
+    for (int i = 0; i < 5; ++i) {
+        const auto at = dec.number(m.letter);
+        if (!at || *at >= alphabet().size()) return std::nullopt;
+        row += alphabet()[*at];
+    }
+    return row;
+}
+
+// The row-th guess of a day (0 the first), against the language's lists when the code is.
+void putWord(Encoder& e, Models& m, WordModels& w, const Lists* lists, const std::string& word,
+             std::size_t row) {
+    const std::size_t at = WordModels::place(row);
+    const auto& t = w.table[at];
+    const auto found = static_cast<std::size_t>(std::find(t.begin(), t.end(), word) - t.begin());
+    e.bit(w.hit[at], found < t.size());
+    if (found < t.size()) {
+        for (std::size_t node = 1, b = 3; b-- > 0;) {
+            const unsigned bit = (found >> b) & 1;
+            e.bit(w.slot[at][node], bit);
+            node = node * 2 + bit;
+        }
+        return w.use(at, found, word);
+    }
+    const int place = lists ? lists->place(word) : -1;
+    if (lists) e.bit(w.listed[at], place >= 0);
+    if (place >= 0) {
+        e.uniform(static_cast<std::uint32_t>(place),
+                  static_cast<std::uint32_t>(lists->guesses().size()));
+        return w.use(at, found, word);
+    }
+    w.use(at, found, putLetters(e, m, word));
+}
+std::optional<std::string> getWord(Decoder& dec, Models& m, WordModels& w, const Lists* lists,
+                                   std::size_t row) {
+    const std::size_t at = WordModels::place(row);
+    const auto& t = w.table[at];
+    std::size_t found = kTable;
+    std::string word;
+    if (dec.bit(w.hit[at])) {
+        std::size_t node = 1;
+        for (int b = 0; b < 3; ++b)
+            node = node * 2 + dec.bit(w.slot[at][node]);
+        found = node - kTable;
+        if (found >= t.size()) return std::nullopt;
+        word = t[found];
+    } else if (lists && dec.bit(w.listed[at])) {
+        const auto place = dec.uniform(static_cast<std::uint32_t>(lists->guesses().size()));
+        if (!place) return std::nullopt;
+        word = lists->guesses()[*place];
+    } else {
+        auto letters = getLetters(dec, m);
+        if (!letters) return std::nullopt;
+        word = std::move(*letters);
+    }
+    w.use(at, found, word);
+    return word;
+}
+
+bool allCarried(const std::vector<std::string>& rows) {
+    return std::all_of(rows.begin(), rows.end(), carried);
+}
+// The rows a finished day can send: a won day's are as many as its tries.
+bool sendsRows(const Day& d) {
+    if (d.state >= 1 && d.state <= 6) return d.rows.size() == static_cast<std::size_t>(d.state);
+    return d.state == 7 && !d.rows.empty() && d.rows.size() <= 6;
+}
+
 }  // namespace
+
+Lists::Lists(const std::string& guesses, const std::string& daily)
+    : guesses_(splitWordList(guesses)), daily_(splitWordList(daily)) {
+    guesses_.erase(std::remove(guesses_.begin(), guesses_.end(), std::string()), guesses_.end());
+    if (!std::is_sorted(guesses_.begin(), guesses_.end()))
+        std::sort(guesses_.begin(), guesses_.end());
+    guesses_.erase(std::unique(guesses_.begin(), guesses_.end()), guesses_.end());
+    std::string all;
+    for (const auto& w : guesses_)
+        all.append(w).push_back(' ');
+    hash_ = crc32(reinterpret_cast<const std::uint8_t*>(all.data()), all.size());
+}
+
+int Lists::place(std::string_view word) const {
+    const auto it =
+        std::lower_bound(guesses_.begin(), guesses_.end(), word,
+                         [](const std::string& a, std::string_view b) { return a < b; });
+    return it != guesses_.end() && *it == word ? static_cast<int>(it - guesses_.begin()) : -1;
+}
+
+std::string Lists::answer(int day) const {
+    const std::size_t entry = dailyEntry(daily_.size(), day);
+    if (entry == 0 || utf8::length(daily_[entry]) != 5) return "";
+    return daily_[entry];
+}
 
 bool empty(const Snapshot& s) {
     return s.days[0].empty() && s.days[1].empty();
@@ -255,7 +414,7 @@ Snapshot read(const SettingsStore& store, int lastDay) {
                 d.rows.erase(bad, d.rows.end());
                 if (d.rows.empty()) continue;
             }
-            if (finished(d)) d.rows.clear();
+            if (finished(d) && !allCarried(d.rows)) d.rows.clear();
             d.hard = store.getInt(keys::dayHard(day, cz), 0) == 1;
             const int done = store.getInt(keys::dayDone(day, cz), 0);
             d.done =
@@ -302,7 +461,7 @@ void write(SettingsStore& store, const Snapshot& now, const Snapshot& next) {
                     store.deleteKey(key);
             };
             set(keys::dayResult(d.day, cz), finished(d), d.state == 7 ? 2 : 1);
-            set(keys::dayTries(d.day, cz), d.state >= 1 && d.state <= 6, d.state);
+            set(keys::dayTries(d.day, cz), d.state >= 1 && d.state <= 6 && d.rows.empty(), d.state);
             set(keys::dayHard(d.day, cz), d.hard, 1);
             set(keys::dayDone(d.day, cz), d.done != 0, d.done);
         }
@@ -325,7 +484,7 @@ void write(SettingsStore& store, const Snapshot& now, const Snapshot& next) {
     if (next.hard != now.hard) store.setInt(keys::hardMode, next.hard ? 1 : 0);
 }
 
-std::string encode(const Snapshot& s) {
+std::string encode(const Snapshot& s, const Words& words) {
     Encoder e;
     Models m;
     const bool flags[] = {s.czech, s.chosen, s.dark, s.colourBlind, s.hard};
@@ -336,10 +495,18 @@ std::string encode(const Snapshot& s) {
         e.number(m.count, v);
     for (std::uint32_t v : s.scores)
         e.number(m.count, v);
-    for (const auto& days : s.days) {
+    for (std::size_t lang = 0; lang < 2; ++lang) {
+        const auto& days = s.days[lang];
         e.number(m.days, static_cast<std::uint32_t>(days.size()));
+        // Only a language with rows needs its lists on the other side.
+        const bool rows =
+            std::any_of(days.begin(), days.end(), [](const Day& d) { return !d.rows.empty(); });
+        const Lists* lists = rows && !words[lang].empty() ? &words[lang] : nullptr;
+        e.bit(m.indexed, lists != nullptr);
+        if (lists) e.uniform(lists->hash() & 0xFFFFu, 65536);
+        WordModels w;
         int prev = 0;
-        std::size_t prevState = 0, prevHard = 0, prevKnown = 0;
+        std::size_t prevState = 0, prevHard = 0, prevKnown = 0, prevRows = 0;
         for (const Day& d : days) {
             e.number(m.gap, static_cast<std::uint32_t>(d.day - prev - 1));
             prev = d.day;
@@ -356,16 +523,27 @@ std::string encode(const Snapshot& s) {
             e.bit(m.known[prevKnown], known);
             prevKnown = known;
             if (known) e.number(m.late, static_cast<std::uint32_t>(d.done - d.day));
-            if (state != 0) continue;
-            e.number(m.rows,
-                     static_cast<std::uint32_t>(std::clamp<std::size_t>(d.rows.size(), 1, 6) - 1));
-            for (std::size_t r = 0; r < std::clamp<std::size_t>(d.rows.size(), 1, 6); ++r) {
-                const auto chars =
-                    r < d.rows.size() ? utf8::chars(d.rows[r]) : std::vector<std::string>{};
-                for (std::size_t i = 0; i < 5; ++i)
-                    e.number(m.letter, static_cast<std::uint32_t>(std::max(
-                                           0, i < chars.size() ? letterIndex(chars[i]) : 0)));
+            if (state == 0) {
+                const std::size_t n = std::clamp<std::size_t>(d.rows.size(), 1, 6);
+                e.number(m.rows, static_cast<std::uint32_t>(n - 1));
+                for (std::size_t r = 0; r < n; ++r)
+                    putWord(e, m, w, lists, r < d.rows.size() ? d.rows[r] : "", r);
+                continue;
             }
+            const bool sends = sendsRows(d);
+            e.bit(m.hasRows[prevRows], sends);
+            prevRows = sends;
+            if (!sends) continue;
+            if (state == 7) e.number(m.lostRows, static_cast<std::uint32_t>(6 - d.rows.size()));
+            // A won day's last row is mostly the day's answer, which the other side knows.
+            const bool won = state != 7;
+            const std::size_t guesses = d.rows.size() - (won ? 1 : 0);
+            for (std::size_t r = 0; r < guesses; ++r)
+                putWord(e, m, w, lists, d.rows[r], r);
+            if (!won) continue;
+            const bool answer = lists && d.rows.back() == lists->answer(d.day);
+            if (lists) e.bit(m.answer, answer);
+            if (!answer) putWord(e, m, w, lists, d.rows.back(), guesses);
         }
     }
     return frame(kVersion, e.finish());
@@ -380,7 +558,7 @@ std::string frame(int version, const std::vector<std::uint8_t>& body) {
     return toText(bytes);
 }
 
-Decoded decode(std::string_view code) {
+Decoded decode(std::string_view code, const Words& words) {
     if (code.size() > kMaxCodeLength) return {std::nullopt, Refusal::TooLong};
     const auto bytes = fromText(code);
     if (!bytes) return {std::nullopt, Refusal::Damaged};
@@ -412,17 +590,28 @@ Decoded decode(std::string_view code) {
         if (!v || *v > kMaxCount) return {std::nullopt, Refusal::Damaged};
         *c = *v;
     }
-    for (auto& days : s.days) {
+    const Decoded damaged{std::nullopt, Refusal::Damaged};
+    for (std::size_t lang = 0; lang < 2; ++lang) {
+        auto& days = s.days[lang];
         const auto n = dec.number(m.days);
-        if (!n || *n > kMaxDays) return {std::nullopt, Refusal::Damaged};
+        if (!n || *n > kMaxDays) return damaged;
+        const Lists* lists = nullptr;
+        if (version >= 2 && dec.bit(m.indexed)) {
+            const auto hash = dec.uniform(65536);
+            if (!hash) return damaged;
+            if (words[lang].empty()) return {std::nullopt, Refusal::NoWords};
+            if (*hash != (words[lang].hash() & 0xFFFFu)) return {std::nullopt, Refusal::OtherWords};
+            lists = &words[lang];
+        }
+        WordModels w;
         int prev = 0;
-        std::size_t prevState = 0, prevHard = 0, prevKnown = 0;
+        std::size_t prevState = 0, prevHard = 0, prevKnown = 0, prevRows = 0;
         for (std::uint32_t k = 0; k < *n; ++k) {
             Day d;
             const auto gap = dec.number(m.gap);
             if (!gap || *gap >= kMaxDays ||
                 prev + static_cast<int>(*gap) + 1 > static_cast<int>(2 * kMaxDays))
-                return {std::nullopt, Refusal::Damaged};
+                return damaged;
             d.day = prev + static_cast<int>(*gap) + 1;
             prev = d.day;
             std::size_t node = 1;
@@ -437,26 +626,43 @@ Decoded decode(std::string_view code) {
             prevKnown = known;
             if (known) {
                 const auto late = dec.number(m.late);
-                if (!late || *late >= kMaxDays || state == 0)
-                    return {std::nullopt, Refusal::Damaged};
+                if (!late || *late >= kMaxDays || state == 0) return damaged;
                 d.done = d.day + static_cast<int>(*late);
             }
+            const auto take = [&](std::size_t r) {
+                auto word = version >= 2 ? getWord(dec, m, w, lists, r) : getLetters(dec, m);
+                if (word) d.rows.push_back(std::move(*word));
+                return word.has_value();
+            };
             if (state == 0) {
                 const auto rows = dec.number(m.rows);
-                if (!rows || *rows > 5) return {std::nullopt, Refusal::Damaged};
-                for (std::uint32_t r = 0; r <= *rows; ++r) {
-                    std::string row;
-                    for (int i = 0; i < 5; ++i) {
-                        const auto at = dec.number(m.letter);
-                        if (!at || *at >= alphabet().size())
-                            return {std::nullopt, Refusal::Damaged};
-                        row += alphabet()[*at];
+                if (!rows || *rows > 5) return damaged;
+                for (std::uint32_t r = 0; r <= *rows; ++r)
+                    if (!take(r)) return damaged;
+            } else if (version >= 2) {
+                const bool sends = dec.bit(m.hasRows[prevRows]) != 0;
+                prevRows = sends;
+                std::size_t count = static_cast<std::size_t>(state);
+                if (sends && state == 7) {
+                    const auto fewer = dec.number(m.lostRows);
+                    if (!fewer || *fewer > 5) return damaged;
+                    count = 6 - *fewer;
+                }
+                const bool won = state != 7;
+                for (std::size_t r = 0; sends && r + (won ? 1 : 0) < count; ++r)
+                    if (!take(r)) return damaged;
+                if (sends && won) {
+                    if (lists && dec.bit(m.answer)) {
+                        std::string answer = lists->answer(d.day);
+                        if (answer.empty()) return damaged;
+                        d.rows.push_back(std::move(answer));
+                    } else if (!take(count - 1)) {
+                        return damaged;
                     }
-                    d.rows.push_back(std::move(row));
                 }
             }
             days.push_back(std::move(d));
-            if (dec.overrun()) return {std::nullopt, Refusal::Damaged};
+            if (dec.overrun()) return damaged;
         }
     }
     if (dec.overrun()) return {std::nullopt, Refusal::Damaged};
@@ -476,6 +682,14 @@ std::string message(Refusal r, bool czech) {
         case Refusal::TooLong:
             return czech ? "Tohle není kód Kvelma. Nic se nezměnilo."
                          : "This is not a Tilvex code. Nothing was changed.";
+        case Refusal::OtherWords:
+            return czech ? "Kód je z jiné verze hry s jinými seznamy slov: aktualizujte obě "
+                           "zařízení. Nic se nezměnilo."
+                         : "This code comes from a version of the game with other word lists: "
+                           "update both devices. Nothing was changed.";
+        case Refusal::NoWords:
+            return czech ? "Seznamy slov se ještě načítají. Zkuste to za chvíli znovu."
+                         : "The word lists are still loading. Try again in a moment.";
         case Refusal::Newer:
             return czech ? "Kód je z novější verze hry: nejdřív ji aktualizujte. Nic se nezměnilo."
                          : "This code comes from a newer version of the game: update it first. "
@@ -503,7 +717,10 @@ Snapshot merge(const Snapshot& here, const Snapshot& there) {
                 const Day& y = b[j++];
                 bool takeThere;
                 if (finished(x) && finished(y))
-                    takeThere = finishedOn(y) < finishedOn(x);
+                    // On the same date, the same result with its rows (a QR code brings none).
+                    takeThere = finishedOn(y) < finishedOn(x) ||
+                                (finishedOn(y) == finishedOn(x) && x.state == y.state &&
+                                 x.rows.empty() && !y.rows.empty());
                 else if (finished(x) != finished(y))
                     takeThere = finished(y);
                 else

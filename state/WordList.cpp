@@ -7,6 +7,12 @@
 
 namespace kv {
 
+std::size_t dailyEntry(std::size_t count, int day) {
+    if (day < 1 || count < 2) return 0;
+    const auto entry = static_cast<std::size_t>(day);
+    return entry < count ? entry : 1 + (entry - 1) % (count - 1);
+}
+
 std::vector<std::string> splitWordList(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;

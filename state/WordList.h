@@ -12,6 +12,11 @@ namespace kv {
 
 std::vector<std::string> splitWordList(const std::string& text);
 
+// The entry of a daily list of `count` entries that day `day` plays, 0 when there is none. Past
+// the list's end the days take its entries again from entry 1, so the shipped lists serve
+// every later year unchanged.
+std::size_t dailyEntry(std::size_t count, int day);
+
 // The pieces of a word-list text as one set, for "is this a word" lookups. The shipped guess
 // lists are sorted, so the set is the file's own bytes searched in place: nothing is built at
 // start-up. Any other text (unsorted, repeated or empty pieces) gets a hash of its pieces

@@ -31,10 +31,27 @@ struct Library {
 }  // namespace
 #endif
 
+#ifdef KVELMO_QRENCODE
+namespace {
+const Library& library() {
+    static const Library lib;
+    return lib;
+}
+}  // namespace
+#endif
+
+bool qrAvailable() {
+#ifdef KVELMO_QRENCODE
+    return library().encode != nullptr;
+#else
+    return false;
+#endif
+}
+
 QrCode qrCode(std::string_view text) {
     QrCode out;
 #ifdef KVELMO_QRENCODE
-    static const Library lib;
+    const Library& lib = library();
     if (!lib.encode) return out;
     // The lowest correction level keeps a long link's modules large enough for a camera.
     QRcode* q = lib.encode(std::string(text).c_str(), 0, QR_ECLEVEL_L);

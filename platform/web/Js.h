@@ -37,6 +37,10 @@ void kv_leave();
 
 void kv_share_text(const char* text);
 void kv_copy_text(const char* text);
+// Whether the browser offers to read the clipboard, and reading it for a progress code: the
+// text arrives through kv_open_progress, a refusal through kv_paste_refused.
+int kv_can_paste();
+void kv_paste_progress();
 void kv_open_address(const char* address);
 
 void kv_log(int error, const char* line);

@@ -200,6 +200,10 @@ class WebGame {
     // Another device's progress from the page address: the daily screen asks what it will
     // change before it takes it.
     void openProgress(const std::string& code) { progress_ = code; }
+    // The browser would not read the clipboard for PASTE A CODE.
+    void pasteRefused() {
+        if (app_.currentScreen() == screens::daily) app_.call("ProgressPasteRefused");
+    }
 
     // Another tab wrote the store, or took it over.
     void storeChanged() {
@@ -390,6 +394,12 @@ class WebGame {
             return;
         }
         progressAsked_ = false;
+        // A code's rows are read against both languages' lists: it waits for them, unless
+        // one could not be had (the panel says what it cannot read).
+        fetchTheRest();
+        for (const auto* group : {&czech_, &english_})
+            for (const auto& path : *group)
+                if (!here(path) && !kv_fetch_failed(path.c_str())) return;
         store_.setText(keys::progressIn, *std::exchange(progress_, std::nullopt));
         app_.call("ProgressFromLink");
     }
@@ -492,6 +502,10 @@ EMSCRIPTEN_KEEPALIVE void kv_open_code(const char* code) {
 
 EMSCRIPTEN_KEEPALIVE void kv_open_progress(const char* code) {
     if (kv::game && code) kv::game->openProgress(code);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_paste_refused() {
+    if (kv::game) kv::game->pasteRefused();
 }
 
 // Another tab wrote the store or took it over (a storage event, or the lock taken away).

@@ -586,6 +586,12 @@ void WebShare::shareText(std::string_view text) {
 void WebShare::copyToClipboard(std::string_view text) {
     kv_copy_text(std::string(text).c_str());
 }
+bool WebShare::canPaste() const {
+    return kv_can_paste() != 0;
+}
+void WebShare::pasteLater() {
+    kv_paste_progress();
+}
 void WebShare::open(std::string_view address) {
     kv_open_address(std::string(address).c_str());
 }

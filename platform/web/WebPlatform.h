@@ -150,6 +150,9 @@ class WebShare : public ShareSheet, public Browser {
   public:
     void shareText(std::string_view text) override;
     void copyToClipboard(std::string_view text) override;
+    bool canPaste() const override;
+    bool pastesLater() const override { return true; }
+    void pasteLater() override;
     void open(std::string_view address) override;
 };
 

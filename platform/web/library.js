@@ -145,6 +145,12 @@ mergeInto(LibraryManager.library, {
   kv_copy_text: function (text) {
     Module.kvCopy(UTF8ToString(text));
   },
+  kv_can_paste: function () {
+    return Module.kvPaste.can() ? 1 : 0;
+  },
+  kv_paste_progress: function () {
+    Module.kvPaste.progress();
+  },
   kv_open_address: function (address) {
     try {
       window.open(UTF8ToString(address), '_blank', 'noopener');

@@ -261,6 +261,31 @@ test('a progress link opens its panel, says what it brings, and takes it; a cut 
   await context.close();
 });
 
+test('PASTE A CODE reads the clipboard as a link would, and says so when the browser refuses', async () => {
+  const { context, page, errors } = await phone(browser);
+  await start(page);
+  await q(page, 'call CloseHelp');
+  await q(page, 'call OpenProgress');
+  assert.equal(await q(page, 'shown progressPaste'), '1');
+  // A whole link pasted, as COPY LINK gives it; the test's context holds its own clipboard.
+  await page.evaluate((code) => navigator.clipboard.writeText('https://example.org/#p=' + code), PROGRESS);
+  await tap(page, 'progressPaste');
+  await until('the question', async () => (await q(page, 'shown progressTake')) === '1');
+  assert.equal(await q(page, 'text progressInfo'), 'Převzít postup z tohoto kódu?');
+  assert.equal(await q(page, 'store-int wordd5'), 'absent');
+
+  await tap(page, 'progressKeep');
+  await page.evaluate(() => {
+    navigator.clipboard.readText = () => Promise.reject(new DOMException('denied', 'NotAllowedError'));
+  });
+  await tap(page, 'progressPaste');
+  await until('the refusal', async () => (await q(page, 'text progressInfo')).startsWith('Prohlížeč hře nedovolil'));
+  assert.equal(await q(page, 'shown progressTake'), '0');
+  assert.equal(await q(page, 'store-int wordd5'), 'absent');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('an idle page draws only the countdown, once a second', async () => {
   const { context, page } = await phone(browser);
   await start(page);

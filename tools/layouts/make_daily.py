@@ -419,25 +419,34 @@ def menu_panel():
     ], image_bind="MenuIm")
 
 
+# The progress panel: wide enough for a QR code a camera reads in a 480 px window (3 px a module
+# up to version 28). The game stacks the shown rows itself (Scripts/PlayerProgress.cpp), each as
+# tall as what it shows; the places here are those of the code with its QR code.
+PROGRESS_W, PROGRESS_QR = 560, 520
+
+
 def progress_panel():
     # Ours: a player's progress as a code, a link carrying it and, on the desktop, the link's
     # QR code for a phone's camera; taking a code asks first what it will change.
+    w, side = PROGRESS_W, PROGRESS_QR
     def button(name, x, y, op, bind, color=BUTTON_GREEN, shown=True):
-        return obj(name, top(x, y, 200, 48), bind=bind, active=shown, button={"onClick": op},
+        return obj(name, top(x, y, 240, 48), bind=bind, active=shown, button={"onClick": op},
                    image={"color": color, "shape": "rounded", "radius": 10},
                    children=[label("T", stretch(), "", 18, bind=bind + "Text", bold=True)])
-    return panel("ProgressPanel", "progressPanel", 460, 540, [
-        close_button("CloseProgress", "progressExit", 460),
-        label("Title", top(0, 20, 300, 40), "", 24, bind="progressTitle", bold=True),
-        label("Info", top(0, 64, 420, 66), "", 16, bind="progressInfo"),
-        label("Code", top(0, 132, 420, 288), "", 16, bind="progressCode"),
-        obj("Qr", top(0, 132, 288, 288), bind="progressQr", active=False,
+    buttons = 142 + side + 14
+    return panel("ProgressPanel", "progressPanel", w, buttons + 48 + 12 + 48 + 22, [
+        close_button("CloseProgress", "progressExit", w),
+        label("Title", top(0, 20, 360, 40), "", 24, bind="progressTitle", bold=True),
+        label("Info", top(0, 68, side, 66), "", 16, bind="progressInfo"),
+        label("Code", top(0, 142, side, 132), "", 16, bind="progressCode"),
+        obj("Qr", top(0, 142, side, side), bind="progressQr", active=False,
             image={"color": [0, 0, 0, 255], "shape": "modules", "raycast": False}),
-        button("CopyCode", -110, 428, "CopyProgressCode", "progressCopy"),
-        button("CopyLink", 110, 428, "CopyProgressLink", "progressLink"),
-        button("Paste", 0, 484, "PasteProgress", "progressPaste", [58, 58, 58, 255], False),
-        button("Take", -110, 484, "TakeProgress", "progressTake", shown=False),
-        button("Keep", 110, 484, "KeepProgress", "progressKeep", [58, 58, 58, 255], False),
+        button("CopyCode", -130, buttons, "CopyProgressCode", "progressCopy"),
+        button("CopyLink", 130, buttons, "CopyProgressLink", "progressLink"),
+        button("Paste", 0, buttons + 60, "PasteProgress", "progressPaste", [58, 58, 58, 255],
+               False),
+        button("Take", -130, buttons, "TakeProgress", "progressTake", shown=False),
+        button("Keep", 130, buttons, "KeepProgress", "progressKeep", [58, 58, 58, 255], False),
     ], image_bind="progressIm")
 
 

@@ -632,6 +632,24 @@
   }
   window.addEventListener('hashchange', function () { if (started) { challenge(); progress(); } });
 
+  // PASTE A CODE: the clipboard's text goes the way a progress link's code does. The browser
+  // may ask the player first, or refuse; the panel says so then.
+  var paste = {
+    can: function () {
+      return !!(navigator.clipboard && typeof navigator.clipboard.readText === 'function');
+    },
+    progress: function () {
+      function refused() { Module.ccall('kv_paste_refused', null, [], []); wake(); }
+      try {
+        navigator.clipboard.readText().then(function (text) {
+          // A link or a code; the game refuses a longer one itself, with its message.
+          Module.ccall('kv_open_progress', null, ['string'], [String(text).slice(0, 61000)]);
+          wake();
+        }, refused);
+      } catch (e) { refused(); }
+    }
+  };
+
   function start(files) {
     files.forEach(function (f) { put(f[0], f[1]); });
     var list = '';
@@ -693,6 +711,7 @@
     kvMirror: mirror,
     kvShare: share,
     kvCopy: copy,
+    kvPaste: paste,
     kvKeepAwake: keepAwake,
     kvLeave: leave,
     kvFetchAhead: fetchAhead,
