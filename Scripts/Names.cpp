@@ -56,6 +56,30 @@ void names::byOperation(Description& shown, bool czech) {
     }
 }
 
+const char* names::mark(Mark m, bool czech) {
+    switch (m) {
+        case Mark::Correct:
+            return czech ? "na správném místě" : "correct";
+        case Mark::Present:
+            return czech ? "jinde ve slově" : "elsewhere in the word";
+        case Mark::Absent:
+            return czech ? "není ve slově" : "absent";
+        case Mark::None:
+            break;
+    }
+    return "";
+}
+
+void names::keys(Description& shown, bool czech, const std::function<Mark(const Object*)>& markOf) {
+    for (Described& d : shown.items) {
+        if (!d.object || !d.object->button || d.object->button->onClick != "OnClick") continue;
+        d.group = 1;
+        if (d.object->name == "Enter") d.name = czech ? "Odeslat" : "Enter";
+        if (d.object->name == "Backspace") d.name = czech ? "Smazat" : "Backspace";
+        d.state = mark(markOf(d.object), czech);
+    }
+}
+
 // The challenge menu and the challenge game are in Czech whatever language the day is played
 // in: a screen reader reads them as Czech.
 void Menu::describe(Description& shown) const {
@@ -64,6 +88,7 @@ void Menu::describe(Description& shown) const {
 
 void PlayerWithCode::describe(Description& shown) const {
     names::byOperation(shown, true);
+    names::keys(shown, true, [this](const Object* key) { return keyMarks_.markOf(key, look); });
 }
 
 }  // namespace kv

@@ -41,20 +41,6 @@ const Toggle* toggleOf(const std::string& op) {
     return nullptr;
 }
 
-const char* markName(Mark m, bool cz) {
-    switch (m) {
-        case Mark::Correct:
-            return cz ? "na správném místě" : "correct";
-        case Mark::Present:
-            return cz ? "jinde ve slově" : "elsewhere in the word";
-        case Mark::Absent:
-            return cz ? "není ve slově" : "absent";
-        case Mark::None:
-            break;
-    }
-    return "";
-}
-
 std::string ordinal(int n, bool cz) {
     static const char* const en[] = {"1st", "2nd", "3rd", "4th", "5th"};
     if (cz) return std::to_string(n) + ". písmeno";
@@ -96,15 +82,12 @@ void Player::describe(Description& shown) const {
     shown.title = cz ? "Kvelmo" : "Tilvex";
     const palette::Look now = theme_.look();
     names::byOperation(shown, cz);
+    names::keys(shown, cz, [&](const Object* key) { return board_.keyMarkOf(key, now); });
     for (Described& d : shown.items) {
         if (!d.object || !d.object->button) continue;
         const std::string& op = d.object->button->onClick;
         if (op == "OnClick") {
-            // An on-screen key: the arrows move along the keyboard.
-            d.group = 1;
-            if (d.object->name == "Enter") d.name = cz ? "Odeslat" : "Enter";
-            if (d.object->name == "Backspace") d.name = cz ? "Smazat" : "Backspace";
-            d.state = markName(board_.keyMarkOf(d.object, now), cz);
+            continue;
         } else if (const Toggle* t = toggleOf(op)) {
             d.role = Described::Role::Switch;
             if (d.object->parent) d.name = textOf(d.object->parent->child(t->label));
@@ -189,11 +172,11 @@ void Player::describe(Description& shown) const {
             d.rect = tile->world;
             d.name = ordinal(c + 1, cz) + ", " +
                      (letter.empty() ? std::string(cz ? "prázdné" : "empty") : letter);
-            d.state = letter.empty() ? "" : markName(m, cz);
+            d.state = letter.empty() ? "" : names::mark(m, cz);
             if (!d.state.empty()) d.name += ", " + d.state;
             if (m != Mark::None && !letter.empty()) {
                 ++scored;
-                result += (result.empty() ? "" : ", ") + letter + " " + markName(m, cz);
+                result += (result.empty() ? "" : ", ") + letter + " " + names::mark(m, cz);
             }
             board.push_back(std::move(d));
         }

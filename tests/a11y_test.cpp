@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,38 @@ TEST(Describe, TheCountdownIsToldToTheMinuteSoAnIdleScreenTellsNothingNew) {
     const std::size_t half = out.size() / 2;
     EXPECT_EQ(Lines(out.begin(), out.begin() + static_cast<long>(half)),
               Lines(out.begin() + static_cast<long>(half), out.end()));
+}
+
+TEST(Describe, TheChallengesKeysTellTheirMarksAsTheDaysDo) {
+    const std::string dir = words();
+    std::ofstream(dir + "/code_answers.txt", std::ios::binary) << "ABCDE";
+    std::ofstream(dir + "/code_all.txt", std::ios::binary) << "EDCBX ABCDE";
+    const Lines out = driveFull({"set-text shareCode ABCDE", "load 2", "wait 1", "type EDCBX",
+                                 "press Enter", "wait 3", "describe"},
+                                "", dir)
+                          .out;
+    const auto buttons = fieldsOf(out, "button");
+    auto key = [&](const std::string& name) {
+        const auto it = std::find_if(buttons.begin(), buttons.end(),
+                                     [&](const Lines& b) { return b[1] == name; });
+        return it == buttons.end() ? Lines{} : *it;
+    };
+    const struct {
+        const char* key;
+        const char* state;
+    } cases[] = {{"C", "na správném místě"},
+                 {"E", "jinde ve slově"},
+                 {"X", "není ve slově"},
+                 {"A", ""},
+                 {"Odeslat", ""},
+                 {"Smazat", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Lines k = key(c.key);
+        ASSERT_FALSE(k.empty());
+        EXPECT_EQ(k[2], c.state);
+        EXPECT_EQ(k[5].substr(0, 2), "1:");  // the arrows move along the keys
+    }
 }
 
 // The focus line's name.

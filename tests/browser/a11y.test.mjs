@@ -159,6 +159,35 @@ test('every shown button is named and reached by Tab; a panel opened by the keyb
   await context.close();
 });
 
+test('the browser\'s focus follows the game\'s ring and leaves a text field of the page its keys and its focus', async () => {
+  const { context, page, errors } = await game('cz');
+  for (let i = 0; i < 3; ++i) {
+    await page.keyboard.press('Tab');
+    const name = await focusName(page);
+    assert.ok(name, 'the ring on a button');
+    // The same element that holds the document's focus is the one the game's ring is on.
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#a11y') !== null), true);
+  }
+  await page.evaluate(() => {
+    const field = document.createElement('input');
+    field.id = 'field';
+    document.body.appendChild(field);
+    field.focus();
+  });
+  const cell = () => page.$eval('#a11y [role=gridcell]', (c) => c.getAttribute('aria-label'));
+  const empty = await cell();
+  await typeKeys(page, 'AB');
+  assert.equal(await cell(), empty);  // the letters went to the field, not to the board
+  // A panel that opens takes the game's focus, but not the field's.
+  await q(page, 'call OpenStats');
+  await until('the panel mirrored', () => page.$('#a11y [role=dialog]'));
+  await page.waitForTimeout(200);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'field');
+  assert.equal(await page.$eval('#field', (f) => f.value), 'AB');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 for (const language of ['cz', 'en']) {
   test(`${language}: a whole day played and shared with the keyboard alone, the win announced`, async () => {
     const { context, page, errors } = await game(language);

@@ -467,7 +467,9 @@
   // a screen reader reads the board, the keys, the panels and what is announced. The names and
   // states are the game's; a press of an element presses the game's button.
   var a11y = document.getElementById('a11y'), live = document.getElementById('live');
-  var mirrored = { shape: '', els: [], status: '', focus: -1, selfFocus: false };
+  // lines: the item lines last handed over, els their elements (null for the status); spare:
+  // elements of the screen before, by their line, for a panel that closes onto it again.
+  var mirrored = { lines: [], roles: [], els: [], spare: new Map(), status: '', focus: -1, selfFocus: false };
   // What each change cost, the game's part and the page's (the benchmark reads them).
   var mirrorCost = window.kvMirrorCost = { changes: 0, totalMs: 0, maxMs: 0, gameMs: 0, last: [] };
   var ROLES = { button: 'button', 'switch': 'switch', cell: 'gridcell', dialog: 'dialog',
@@ -477,6 +479,7 @@
     if (ROLES[role]) el.setAttribute('role', ROLES[role]);
     if (role === 'button' || role === 'switch' || role === 'cell') el.tabIndex = -1;
     if (role === 'dialog') el.setAttribute('aria-modal', 'true');
+    el.kvRole = role;
     return el;
   }
   // Only what moved is written: a style written is a layout for the browser to redo.
@@ -487,62 +490,105 @@
     el.style.left = r[0] + 'px'; el.style.top = r[1] + 'px';
     el.style.width = r[2] + 'px'; el.style.height = r[3] + 'px';
   }
-  function patch(el, it) {
-    var label = it.state && it.role !== 'cell' ? it.name + ', ' + it.state : it.name;
-    if (it.role === 'text') { if (el.textContent !== label) el.textContent = label; }
+  // An item line: role, name, state, flags, x,y,w,h, group:row:column.
+  function patch(el, line) {
+    var f = line.split('\t'), role = f[0];
+    var label = f[2] && role !== 'cell' ? f[1] + ', ' + f[2] : f[1];
+    if (role === 'text') { if (el.textContent !== label) el.textContent = label; }
     else if (el.getAttribute('aria-label') !== label) el.setAttribute('aria-label', label);
-    var pressed = it.flags.indexOf('pressed') >= 0, off = it.flags.indexOf('disabled') >= 0;
-    if (it.role === 'switch') el.setAttribute('aria-checked', pressed ? 'true' : 'false');
-    else if (it.role === 'button') {
+    var pressed = f[3].indexOf('pressed') >= 0, off = f[3].indexOf('disabled') >= 0;
+    if (role === 'switch') el.setAttribute('aria-checked', pressed ? 'true' : 'false');
+    else if (role === 'button') {
       if (pressed) el.setAttribute('aria-pressed', 'true'); else el.removeAttribute('aria-pressed');
     }
     if (off) el.setAttribute('aria-disabled', 'true'); else el.removeAttribute('aria-disabled');
-    if (it.role !== 'dialog' && it.role !== 'grid') place(el, it.rect);
+    if (role !== 'dialog' && role !== 'grid') place(el, f[4].split(','));
+    el.kvLine = line;
   }
-  function rebuild(items) {
-    a11y.textContent = '';
-    var els = [], top = a11y, grid = null, row = null;
-    items.forEach(function (it, i) {
-      if (it.role === 'status') { els.push(null); return; }
-      var el = mirrorElement(it.role);
-      el.dataset.i = i;
-      if (it.role === 'dialog') { a11y.appendChild(el); top = el; }
-      else if (it.role === 'grid') { top.appendChild(el); grid = el; row = null; }
-      else if (it.role === 'row' && grid) { grid.appendChild(el); row = el; }
-      else if (it.role === 'cell' && row) row.appendChild(el);
+  function roleOf(line) { return line.slice(0, line.indexOf('\t')); }
+  // A new screen or panel: the elements of lines seen on this screen or the one before are
+  // taken again as they are (closing a panel brings the board back unchanged), the rest made,
+  // and the whole put in at once.
+  function rebuild(lines, roles) {
+    var pool = mirrored.spare;
+    mirrored.els.forEach(function (el) {
+      if (!el) return;
+      var same = pool.get(el.kvLine);
+      if (same) same.push(el); else pool.set(el.kvLine, [el]);
+    });
+    var into = document.createDocumentFragment();
+    var els = [], top = into, grid = null, row = null;
+    for (var i = 0; i < lines.length; ++i) {
+      var role = roles[i];
+      if (role === 'status') { els.push(null); continue; }
+      var kept = pool.get(lines[i]), el = kept && kept.pop();
+      if (!el) {
+        el = mirrorElement(role);
+        patch(el, lines[i]);
+      } else if (el.firstElementChild && role !== 'text') el.replaceChildren();
+      if (el.kvI !== i) { el.kvI = i; el.dataset.i = i; }
+      if (role === 'dialog') { into.appendChild(el); top = el; }
+      else if (role === 'grid') { top.appendChild(el); grid = el; row = null; }
+      else if (role === 'row' && grid) { grid.appendChild(el); row = el; }
+      else if (role === 'cell' && row) row.appendChild(el);
       else { grid = row = null; top.appendChild(el); }
       els.push(el);
+    }
+    // What the screen before kept and this one did not take waits one more screen.
+    var spare = new Map();
+    mirrored.els.forEach(function (el) {
+      if (el && el.kvI !== undefined && els[el.kvI] !== el) {
+        var same = spare.get(el.kvLine);
+        if (same) same.push(el); else spare.set(el.kvLine, [el]);
+      }
     });
+    mirrored.spare = spare;
+    a11y.replaceChildren(into);
     mirrored.els = els;
+  }
+  // Where the player types into a field of the page's own, its keys and its focus are its.
+  function typingInField() {
+    var a = document.activeElement;
+    if (!a || a === document.body || a11y.contains(a)) return false;
+    return a.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(a.tagName);
   }
   function mirror(text, ms) {
     var t0 = performance.now();
-    var lines = text.split('\n'), items = [], focus = -1;
-    lines.forEach(function (line, n) {
-      var f = line.split('\t');
-      if (n === 0) {
-        if (f[1] && document.documentElement.lang !== f[1]) document.documentElement.lang = f[1];
-        if (f[2] && document.title !== f[2]) document.title = f[2];
-      } else if (f[0] === 'focus') focus = +f[1];
-      else if (f.length >= 6)
-        items.push({ role: f[0], name: f[1], state: f[2], flags: f[3], rect: f[4].split(','), line: line });
-    });
-    var shape = items.map(function (it) { return it.role; }).join(',');
-    var was = mirrored.lines || [];
-    if (shape !== mirrored.shape) { rebuild(items); mirrored.shape = shape; was = []; }
+    var all = text.split('\n'), head = all[0].split('\t'), focus = -1;
+    if (head[1] && document.documentElement.lang !== head[1]) document.documentElement.lang = head[1];
+    if (head[2] && document.title !== head[2]) document.title = head[2];
+    var lines = [];
+    for (var n = 1; n < all.length; ++n) {
+      var line = all[n];
+      if (line.lastIndexOf('focus\t', 0) === 0) focus = +line.slice(6);
+      else if (line) lines.push(line);
+    }
+    // Only the lines that changed are read; a change of roles is another screen.
+    var was = mirrored.lines, roles = mirrored.roles, same = lines.length === was.length;
+    if (same) {
+      for (var i = 0; i < lines.length && same; ++i)
+        if (lines[i] !== was[i] && roleOf(lines[i]) !== roles[i]) same = false;
+    }
+    if (!same) {
+      roles = lines.map(roleOf);
+      rebuild(lines, roles);
+    }
     var status = '';
-    items.forEach(function (it, i) {
-      if (it.role === 'status') status = it.name;
-      else if (it.line !== was[i]) patch(mirrored.els[i], it);
-    });
-    mirrored.lines = items.map(function (it) { return it.line; });
+    for (var j = 0; j < lines.length; ++j) {
+      if (roles[j] === 'status') status = lines[j].split('\t')[1];
+      else if (same && lines[j] !== was[j]) patch(mirrored.els[j], lines[j]);
+    }
+    mirrored.lines = lines;
+    mirrored.roles = roles;
     // Said once when it changes; the same words again later are said again.
     if (status !== mirrored.status) {
       mirrored.status = status;
       live.textContent = status;
     }
+    // The browser's focus follows the game's, so a screen reader's cursor is where the ring is;
+    // a field of the page's own being typed in keeps it.
     var el = focus >= 0 ? mirrored.els[focus] : null;
-    if (el && document.activeElement !== el) {
+    if (el && document.activeElement !== el && !typingInField()) {
       mirrored.selfFocus = true;
       el.focus({ preventScroll: true });
       mirrored.selfFocus = false;
@@ -554,7 +600,7 @@
     mirrorCost.totalMs += cost;
     mirrorCost.maxMs = Math.max(mirrorCost.maxMs, cost);
     if (mirrorCost.last.length >= 200) mirrorCost.last.shift();
-    mirrorCost.last.push([+ms.toFixed(2), +cost.toFixed(2), shape === mirrored.shape && was.length > 0]);
+    mirrorCost.last.push([+ms.toFixed(2), +cost.toFixed(2), same && was.length > 0]);
   }
   function mirrorItem(e) {
     var el = e.target && e.target.closest ? e.target.closest('[data-i]') : null;
@@ -571,8 +617,9 @@
   });
   // A screen reader that moves its focus moves the game's with it.
   a11y.addEventListener('focusin', function (e) {
+    if (!started || mirrored.selfFocus) return;
     var i = mirrorItem(e);
-    if (!started || mirrored.selfFocus || i < 0 || i === mirrored.focus) return;
+    if (i < 0 || i === mirrored.focus) return;
     Module._kv_focus(i);
     wake();
   });
@@ -585,7 +632,7 @@
   // Keys that move or press the game's focus, by the names the game gives them.
   var MOVES = { ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down' };
   window.addEventListener('keydown', function (e) {
-    if (!started || e.isComposing || e.metaKey || (e.ctrlKey && !e.altKey)) return;
+    if (!started || e.isComposing || e.metaKey || (e.ctrlKey && !e.altKey) || typingInField()) return;
     if (e.key === 'Backspace') key('Backspace');
     else if (e.key === 'Enter') { if (!e.repeat) key('Enter'); }
     else if (e.key === 'Tab') key(e.shiftKey ? 'ShiftTab' : 'Tab');
