@@ -549,6 +549,56 @@ TEST(DesktopDevice, TypedCharactersNameTheirKeys) {
         EXPECT_EQ(keyNameOf(typed), key) << typed;
 }
 
+// The window's keyboard as the front end hears it: every key a keyboard-only player needs, a
+// held key that must act once, and typed text (Czech letters) as letters.
+TEST(DesktopDevice, TheWindowsKeysReachTheFrontEndByName) {
+    const auto key = [](SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        return e;
+    };
+    const auto text = [](const char* typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        return e;
+    };
+    const KeyPress back{true, ""};
+    const auto named = [](const char* n) { return KeyPress{false, n}; };
+    const struct {
+        const char* what;
+        SDL_Event event;
+        std::vector<KeyPress> want;
+    } cases[] = {
+        {"Tab", key(SDLK_TAB), {named("Tab")}},
+        {"Shift+Tab", key(SDLK_TAB, KMOD_LSHIFT), {named("ShiftTab")}},
+        {"held Tab moves on", key(SDLK_TAB, KMOD_NONE, 1), {named("Tab")}},
+        {"Enter", key(SDLK_RETURN), {named("Enter")}},
+        {"keypad Enter", key(SDLK_KP_ENTER), {named("Enter")}},
+        {"held Enter acts once", key(SDLK_RETURN, KMOD_NONE, 1), {}},
+        {"Space", key(SDLK_SPACE), {named("Space")}},
+        {"held Space acts once", key(SDLK_SPACE, KMOD_NONE, 1), {}},
+        {"Backspace, held too", key(SDLK_BACKSPACE, KMOD_NONE, 1), {named("Backspace")}},
+        {"arrows", key(SDLK_LEFT), {named("Left")}},
+        {"arrows", key(SDLK_RIGHT), {named("Right")}},
+        {"arrows", key(SDLK_UP), {named("Up")}},
+        {"arrows", key(SDLK_DOWN), {named("Down")}},
+        {"Escape is the back key", key(SDLK_ESCAPE), {back}},
+        {"held Escape goes back once", key(SDLK_ESCAPE, KMOD_NONE, 1), {}},
+        {"a letter key types through text, not as a key", key(SDLK_a), {}},
+        {"typed text", text("čA ž"), {named("Č"), named("A"), named("Ž")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keyPressesOf(c.event), c.want) << c.what;
+    SDL_Event other{};
+    other.type = SDL_KEYUP;
+    other.key.keysym.sym = SDLK_RETURN;
+    EXPECT_TRUE(keyPressesOf(other).empty());
+}
+
 TEST(DesktopDevice, LanguageFromLocaleNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"cs_CZ.UTF-8", "cs"}, {"sk_SK", "sk"}, {"de", "de"},      {"EN_us", "en"},

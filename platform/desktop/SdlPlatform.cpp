@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "state/Language.h"
+#include "state/Utf8.h"
 
 namespace kv {
 
@@ -42,6 +43,51 @@ std::string keyNameOf(std::string_view character) {
     for (const auto& [lower, upper] : czech)
         if (character == lower) return upper;
     return std::string(character);
+}
+
+std::vector<KeyPress> keyPressesOf(const SDL_Event& e) {
+    std::vector<KeyPress> out;
+    if (e.type == SDL_TEXTINPUT) {
+        for (const auto& c : utf8::chars(e.text.text))
+            if (c != " ") out.push_back({false, keyNameOf(c)});
+        return out;
+    }
+    if (e.type != SDL_KEYDOWN) return out;
+    // A held Enter, Space or Escape acts once: a held Enter must not enter the next row too.
+    const bool repeat = e.key.repeat != 0;
+    switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            out.push_back({false, "Backspace"});
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (!repeat) out.push_back({false, "Enter"});
+            break;
+        case SDLK_SPACE:
+            if (!repeat) out.push_back({false, "Space"});
+            break;
+        case SDLK_TAB:
+            out.push_back({false, (e.key.keysym.mod & KMOD_SHIFT) ? "ShiftTab" : "Tab"});
+            break;
+        case SDLK_LEFT:
+            out.push_back({false, "Left"});
+            break;
+        case SDLK_RIGHT:
+            out.push_back({false, "Right"});
+            break;
+        case SDLK_UP:
+            out.push_back({false, "Up"});
+            break;
+        case SDLK_DOWN:
+            out.push_back({false, "Down"});
+            break;
+        case SDLK_ESCAPE:
+            if (!repeat) out.push_back({true, ""});
+            break;
+        default:
+            break;
+    }
+    return out;
 }
 
 SdlDevice::SdlDevice(SDL_Window* window) : window_(window), language_(environmentLanguage()) {

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Device.h"
@@ -11,6 +12,7 @@
 #include "platform/Share.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace kv {
 
@@ -21,6 +23,16 @@ std::string languageOfLocale(std::string_view locale);
 std::string environmentLanguage();
 // A typed character as the name of its key: letters in capitals (Czech letters included).
 std::string keyNameOf(std::string_view character);
+
+// What an event of the keyboard asks of the game: keys by the front end's names, or the back
+// key. Letters come as typed text (so that a layout's own letters and dead keys work); the
+// keys that type nothing come as key presses.
+struct KeyPress {
+    bool back = false;
+    std::string name;  // when not back
+    bool operator==(const KeyPress&) const = default;
+};
+std::vector<KeyPress> keyPressesOf(const SDL_Event& e);
 
 class SdlDevice : public Device {
   public:

@@ -31,7 +31,6 @@
 #include "state/Keys.h"
 #include "state/Language.h"
 #include "state/Screens.h"
-#include "state/Utf8.h"
 
 namespace kv {
 
@@ -349,41 +348,12 @@ class Loop {
                         file->reloadIfReplaced();
                 break;
             case SDL_TEXTINPUT:
-                for (const auto& c : utf8::chars(e.text.text))
-                    if (c != " ") front_.keyDown(keyNameOf(c));
-                break;
             case SDL_KEYDOWN:
-                switch (e.key.keysym.sym) {
-                    case SDLK_BACKSPACE:
-                        front_.keyDown("Backspace");
-                        break;
-                    case SDLK_RETURN:
-                    case SDLK_KP_ENTER:
-                        if (!e.key.repeat) front_.keyDown("Enter");
-                        break;
-                    case SDLK_SPACE:
-                        if (!e.key.repeat) front_.keyDown("Space");
-                        break;
-                    case SDLK_TAB:
-                        front_.keyDown((e.key.keysym.mod & KMOD_SHIFT) ? "ShiftTab" : "Tab");
-                        break;
-                    case SDLK_LEFT:
-                        front_.keyDown("Left");
-                        break;
-                    case SDLK_RIGHT:
-                        front_.keyDown("Right");
-                        break;
-                    case SDLK_UP:
-                        front_.keyDown("Up");
-                        break;
-                    case SDLK_DOWN:
-                        front_.keyDown("Down");
-                        break;
-                    case SDLK_ESCAPE:
-                        if (!e.key.repeat) front_.back();
-                        break;
-                    default:
-                        break;
+                for (const KeyPress& k : keyPressesOf(e)) {
+                    if (k.back)
+                        front_.back();
+                    else
+                        front_.keyDown(k.name);
                 }
                 break;
             default:
