@@ -139,6 +139,9 @@ class FrontEnd {
     // Draws when anything changed (or `force`) and returns the rectangles to show; without a
     // painter it only places the objects.
     std::vector<PixelRect> draw(bool force = false);
+    // Whether something moved in the picture the last draw() made: what animating() says until
+    // time or input moves on, without a second walk of the screen.
+    bool movedAtDraw() const { return wasMoving_; }
     double idleWait() const { return app_.idleWait(); }
 
     // What is shown now, as assistive technology reads it: the panel of the platform's own on

@@ -202,7 +202,7 @@ class Loop {
             if (shoot) return screenshot();
 
             double wait;
-            if (front_.animating()) {
+            if (front_.movedAtDraw()) {
                 wait = 1.0 / 60 - (seconds() - now);
             } else {
                 wait = front_.idleWait();

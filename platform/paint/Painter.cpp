@@ -1376,25 +1376,26 @@ void Painter::pressAt(const Screen& screen, float x, float y) {
     pressTime_ = screen.time;
 }
 
+namespace {
+
+// Asked twice a frame over the whole tree, idle frames included: a plain walk, no closure.
+bool anyPlaying(const Object& o, double time) {
+    if (!o.activeSelf()) return false;
+    if (o.animator && !o.animator->playing.empty() &&
+        time < o.animator->startedAt + animationLength(animationOf(o)))
+        return true;
+    for (const auto& c : o.children)
+        if (anyPlaying(*c, time)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool Painter::animating(const Screen& screen) const {
     if (pressScreen_ == &screen && screen.time >= pressTime_ &&
         screen.time - pressTime_ < kPressLength)
         return true;
-    bool moving = false;
-    std::function<void(const Object&)> visit = [&](const Object& o) {
-        if (moving || !o.activeSelf()) return;
-        if (o.animator && !o.animator->playing.empty()) {
-            double end = o.animator->startedAt + animationLength(animationOf(o));
-            if (screen.time < end) {
-                moving = true;
-                return;
-            }
-        }
-        for (const auto& c : o.children)
-            visit(*c);
-    };
-    if (screen.root) visit(*screen.root);
-    return moving;
+    return screen.root && anyPlaying(*screen.root, screen.time);
 }
 
 }  // namespace kv

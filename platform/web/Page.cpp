@@ -262,7 +262,7 @@ class WebGame {
         for (const PixelRect& d : changed)
             if (!d.empty())
                 kv_present(f.pixels.data(), f.width, f.height, d.x0, d.y0, d.width(), d.height());
-        const bool moving = front_.animating();
+        const bool moving = front_.movedAtDraw();
         // The mirror follows what a player sees change: after input, a few times a second while
         // something moves and once it stops, and on a quiet screen (the countdown redrawn each
         // second, which it reads to the minute) every few seconds, not at every redraw.
