@@ -1,6 +1,8 @@
 // A returning player on the desktop's SQLite store, with an empty store and with five years of
-// played days in both languages: the store opened and the daily screen started to its first
-// frame, and a letter typed then taken back. Goal: history within 1.3x of an empty store.
+// played days in both languages: the store opened as the window opens it and the daily screen
+// started to its first frame, and a letter typed then taken back. Goal: history within 1.3x of
+// an empty store. The store's integrity check, which the window runs once the first frame is
+// up, is shown on its own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,7 +77,14 @@ struct Game {
     kv::RecordingShare share;
     std::optional<kv::App> app;
 
-    explicit Game(const std::string& path) : store(kv::SqliteStore::open(path, std::cerr)) {
+    static kv::SqliteStore::Options windowOptions() {
+        kv::SqliteStore::Options o;
+        o.checkLater = true;
+        return o;
+    }
+
+    explicit Game(const std::string& path)
+        : store(kv::SqliteStore::open(path, std::cerr, windowOptions())) {
         clock.set({2026, 12, 1, 10, 0, 0});
         device.setSize(480, 900);
         app.emplace(kv::App::Services{*store, clock, device, resources, log, random, share, share},
@@ -94,11 +103,30 @@ struct Game {
 void HistoryStart(benchmark::State& state) {
     const std::string path = storeFile(state.range(0) != 0);
     for (auto _ : state) {
-        Game game(path);
-        benchmark::DoNotOptimize(game.app->screen());
+        auto game = std::make_unique<Game>(path);
+        benchmark::DoNotOptimize(game->app->screen());
+        // Closing is the end of a session, not part of its start.
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(HistoryStart)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the window does after the first frame.
+void HistoryCheck(benchmark::State& state) {
+    const std::string path = storeFile(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(path);
+        state.ResumeTiming();
+        game->store->check();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(HistoryCheck)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void HistoryKeyPress(benchmark::State& state) {
     Game game(storeFile(state.range(0) != 0));

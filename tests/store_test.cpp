@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -768,6 +769,179 @@ TEST_F(SqliteFile, AFileReplacedWhileRunningIsReadAgainAndTheEventDropped) {
     EXPECT_EQ(store->getInt("a", -1), 8);
     EXPECT_FALSE(store->has("d"));
     EXPECT_EQ(store->getInt("e", -1), 5);
+}
+
+// ---- Keys read as the game asks, the check after the first frame ---------------------------
+
+TEST_F(SqliteFile, AFileRemovedWhileRunningKeepsTheRowsTheGameHadNotRead) {
+    withStoreRows(path, "SELECT 1");
+    auto store = open();
+    EXPECT_EQ(store->getInt("a", -1), 1);  // the only row looked up before it goes
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(path + suffix);
+    store->setInt("late", 2);
+    store->commit();
+    store.reset();
+
+    store = open();
+    EXPECT_EQ(store->getText("b", ""), "x");
+    EXPECT_EQ(store->getText("row150", ""), std::string(100, 'r'));
+    EXPECT_EQ(store->getInt("late", -1), 2);
+}
+
+TEST_F(SqliteFile, ChangesQueuedWhileCommitsFailComeOutAsPlayed) {
+    withStoreRows(path, "SELECT 1");
+    // Tried once, then not before the end: the queue only grows meanwhile.
+    auto store = SqliteStore::open(path, err, {{}, std::chrono::hours(1)});
+    MemoryStore played;
+    {
+        RawDb other(path);
+        other.exec("BEGIN IMMEDIATE");  // every commit fails until it ends
+        // Fifty keys changed over and over, then one, long enough for the queue to be cut
+        // down many times over the others' last changes.
+        for (int i = 0; i < 3300; ++i) {
+            const std::string key = i < 300 ? "k" + std::to_string(i % 50) : "hot";
+            for (SettingsStore* s :
+                 {static_cast<SettingsStore*>(store.get()), static_cast<SettingsStore*>(&played)}) {
+                if (i % 11 == 0)
+                    s->deleteKey(key);
+                else if (i % 3 == 0)
+                    s->setText(key, "t" + std::to_string(i));
+                else
+                    s->setInt(key, i);
+                if (i == 150) s->deleteAll();
+            }
+            store->commit();
+        }
+        EXPECT_EQ(store->state(), StoreState::Retrying);
+        other.exec("ROLLBACK");
+    }
+    store.reset();
+    store = open();
+    EXPECT_FALSE(store->has("a"));
+    EXPECT_FALSE(store->has("row0"));
+    for (int k = 0; k <= 50; ++k) {
+        const std::string key = k < 50 ? "k" + std::to_string(k) : "hot";
+        EXPECT_EQ(store->has(key), played.has(key)) << key;
+        EXPECT_EQ(store->getInt(key, -1), played.getInt(key, -1)) << key;
+        EXPECT_EQ(store->getText(key, "-"), played.getText(key, "-")) << key;
+    }
+}
+
+TEST_F(SqliteFile, DeleteAllErasesEveryValueTheGameCanWrite) {
+    // Erasing picks the rows that read in SQL: values at the edges must count as read there.
+    const float inf = std::numeric_limits<float>::infinity();
+    {
+        auto store = open();
+        const std::pair<const char*, float> floats[] = {
+            {"inf", inf},
+            {"-inf", -inf},
+            {"nan", std::numeric_limits<float>::quiet_NaN()},
+            {"max", std::numeric_limits<float>::max()},
+            {"-max", -std::numeric_limits<float>::max()},
+            {"tiny", std::numeric_limits<float>::denorm_min()},
+            {"-0", -0.0f}};
+        for (const auto& [key, value] : floats)
+            store->setFloat(key, value);
+        store->setInt("imin", std::numeric_limits<int>::min());
+        store->setInt("imax", std::numeric_limits<int>::max());
+        store->setText("", "");
+        store->setText("nul", "a\0b"s);
+        store->commit();
+        store->deleteAll();
+    }
+    EXPECT_EQ(RawDb(path).rows("SELECT key FROM kv"), std::vector<std::string>{});
+}
+
+class CheckedLater : public SqliteFile {
+  protected:
+    std::unique_ptr<SqliteStore> openLater() {
+        SqliteStore::Options o;
+        o.checkLater = true;
+        return SqliteStore::open(path, err, o);
+    }
+    // A store of ours, closed cleanly, with the page holding its last rows damaged.
+    void damageLastPage() {
+        withStoreRows(path, "SELECT 1");
+        std::string bytes = readBytes(path);
+        ASSERT_GT(bytes.size(), 8192u);
+        bytes.replace(bytes.size() - 4096, 64, std::string(64, '\xff'));
+        writeBytes(path, bytes);
+    }
+};
+
+TEST_F(CheckedLater, ADamagedFileIsPutAsideWithItsBytesWhateverWasPlayedBefore) {
+    // Damage met first by check(), or by a look-up, which checks before the next write.
+    for (const bool lookUp : {false, true}) {
+        SCOPED_TRACE(lookUp ? "met by a look-up" : "met by check()");
+        fs::remove_all(dir.file(""));
+        fs::create_directory(dir.file(""));
+        err.str("");
+        damageLastPage();
+        const std::string original = readBytes(path);
+
+        auto store = openLater();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(store->getInt("a", -1), 1);
+        store->setInt("played", 1);
+        store->commit();
+        if (lookUp) {
+            int shown = 0;  // the rows on the damaged page read as absent
+            for (int i = 0; i < 200; ++i)
+                shown += store->has("row" + std::to_string(i));
+            EXPECT_LT(shown, 200);
+            store->setInt("played", 2);
+            store->commit();
+        } else {
+            EXPECT_EQ(readBytes(path), original);  // the event is in the -wal only
+            store->check();
+        }
+        EXPECT_EQ(store->generation(), 1u);
+        EXPECT_EQ(store->state(), StoreState::Saving);
+        const auto moved = movedAsideName(err.str());
+        ASSERT_TRUE(moved) << err.str();
+        EXPECT_EQ(store->movedAside(), *moved);
+        EXPECT_EQ(readBytes(*moved), original);
+        EXPECT_FALSE(fs::exists(*moved + "-wal") && fs::file_size(*moved + "-wal") > 0);
+        EXPECT_FALSE(store->has("a"));
+        EXPECT_FALSE(store->has("played"));
+
+        store->setInt("fresh", 9);
+        store.reset();
+        store = open();
+        EXPECT_EQ(store->getInt("fresh", -1), 9);
+    }
+}
+
+TEST_F(CheckedLater, AGoodFileIsReportedAtTheCheckAndWrittenAsUsual) {
+    withStoreRows(path, "INSERT INTO kv VALUES ('bad', 9, 1, NULL, NULL)");
+    auto store = openLater();
+    EXPECT_EQ(store->getInt("a", -1), 1);
+    store->setInt("a", 2);
+    store->commit();
+    EXPECT_EQ(err.str(), "");
+    store->check();
+    EXPECT_NE(err.str().find("1 row this version cannot read"), std::string::npos) << err.str();
+    EXPECT_EQ(store->generation(), 0u);
+    store->setInt("b", 3);
+    store.reset();
+    EXPECT_FALSE(fs::exists(path + "-wal"));  // checkpointed at close, as a checked file is
+    EXPECT_EQ(
+        RawDb(path).rows("SELECT key, ival FROM kv WHERE key IN ('a', 'b', 'bad') ORDER BY key"),
+        (std::vector<std::string>{"a|2", "b|3", "bad|1"}));
+}
+
+TEST_F(CheckedLater, AFileWithALeftoverWalIsCheckedAtOpen) {
+    damageLastPage();
+    {
+        RawDb raw(path);
+        raw.exec("PRAGMA wal_autocheckpoint = 0; UPDATE kv SET ival = 5 WHERE key = 'a'");
+        fs::copy_file(path + "-wal", path + ".keep-wal");
+    }
+    fs::rename(path + ".keep-wal", path + "-wal");
+    auto store = openLater();
+    EXPECT_NE(store->movedAside(), "") << err.str();
+    EXPECT_FALSE(store->has("a"));
 }
 
 // ---- Default location ----------------------------------------------------------------------
