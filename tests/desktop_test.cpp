@@ -20,6 +20,7 @@
 #include "platform/desktop/SdlPlatform.h"
 #include "platform/paint/Painter.h"
 #include "tests/Drive.h"
+#include "ui/Layout.h"
 
 namespace kv {
 namespace {
@@ -239,6 +240,75 @@ TEST(DesktopPainter, LongTextShrinksIntoItsBox) {
         }
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
+}
+
+// A component of the toolkit's own, made here as a new one would be: a square inset in its
+// object, read from the layout and drawn with no change to the painter.
+struct Badge final : Drawing {
+    Color color;
+    float inset = 0;
+    std::unique_ptr<Drawing> copy() const override { return std::make_unique<Badge>(*this); }
+    void draw(Canvas& canvas, const Rect& r, float unit) const override {
+        const float in = inset * unit;
+        canvas.shape({r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in}, 0, 0, color);
+    }
+};
+
+bool badgeKnown() {
+    static const bool added = addDrawingComponent("badge", [](const ComponentFields& f) {
+        auto b = std::make_unique<Badge>();
+        b->color = f.color("color", Color::bytes(255, 255, 255, 255));
+        b->inset = f.number("inset", 0);
+        if (b->inset < 0) f.refuse("inset", "an inset is not negative");
+        return b;
+    });
+    return added;
+}
+
+TEST(DesktopPainter, ANewComponentIsDrawnFromItsLayoutWithoutThePainterKnowingIt) {
+    ASSERT_TRUE(badgeKnown());
+    // Neither a key of the layout's own nor one taken twice.
+    EXPECT_FALSE(addDrawingComponent("image", [](const ComponentFields&) { return nullptr; }));
+    EXPECT_FALSE(addDrawingComponent("badge", [](const ComponentFields&) { return nullptr; }));
+
+    auto l = parseLayout(R"({"controller": "X",
+        "root": {"anchor": [0, 0, 0, 0], "pos": [100, -100], "size": [100, 100],
+                 "badge": {"color": [255, 0, 0, 255], "inset": 10}},
+        "templates": {"copy": {"anchor": [0, 0, 0, 0], "pos": [240, -100], "size": [100, 100],
+                 "badge": {"color": [0, 0, 255, 255]}}}})",
+                         "badge.json", nullptr);
+    Bare b;
+    b.root->addChild(std::move(l.root));
+    // Each copy of a template draws its own.
+    b.root->addChild(l.templates.at("copy")->clone());
+    layoutScreen(b.screen, 300, 200);
+    Painter p;
+    p.paint(b.screen, 300, 200);
+    const auto at = [&](int x, int y) {
+        const auto* px = p.frame().pixels.data() + (y * p.frame().width + x) * 4;
+        return std::array<int, 3>{px[0], px[1], px[2]};
+    };
+    EXPECT_EQ(at(100, 100), (std::array<int, 3>{255, 0, 0}));  // inside the inset square
+    EXPECT_EQ(at(55, 55), (std::array<int, 3>{0, 0, 0}));      // in the object, outside it
+    EXPECT_EQ(at(240, 100), (std::array<int, 3>{0, 0, 255}));  // the template's copy
+
+    // Its keys are read with the layout's own checks, and it may refuse a value.
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"inset": "wide"})", "badge.inset: expected a number"},
+        {R"({"color": [1, 2]})", "badge.color: a colour is"},
+        {R"({"inset": -4})", "badge.inset: an inset is not negative"},
+        {"3", "badge: expected an object"},
+    };
+    for (const auto& [entry, message] : bad) {
+        std::string error;
+        try {
+            parseLayout(std::string(R"({"controller": "X", "root": {"badge": )") + entry + "}}",
+                        "bad.json", nullptr);
+        } catch (const LayoutError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(message), std::string::npos) << entry << ": " << error;
+    }
 }
 
 TEST(DesktopPainter, AnimatingOnlyWhileAKnownAnimationRuns) {

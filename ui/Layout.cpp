@@ -86,6 +86,17 @@ struct Members {
 // stack.
 constexpr int kMaxDepth = 100;
 
+// The keys an object's entry may hold besides the components that draw themselves.
+constexpr std::string_view kOwnKeys[] = {
+    "name",   "tag",    "active",  "anchor", "pos",      "size",     "scale",  "keepInside",
+    "wide",   "text",   "image",   "button", "slider",   "animator", "scroll", "grid",
+    "scaler", "camera", "scripts", "bind",   "children", "maxAspect"};
+
+std::map<std::string, DrawingReader, std::less<>>& drawingReaders() {
+    static std::map<std::string, DrawingReader, std::less<>> readers;
+    return readers;
+}
+
 struct Parser {
     std::string file;
     const ScriptFactory& scripts;
@@ -316,12 +327,42 @@ struct Parser {
                     child->parent = o.get();
                     o->children.push_back(std::move(child));
                 }
+            } else if (const auto r = drawingReaders().find(k); r != drawingReaders().end()) {
+                const Fields f{*this, members(v, w), here, k};
+                if (auto d = r->second(f)) o->drawings.items.push_back(std::move(d));
             } else {
                 fail(w, "unknown property");
             }
         }
         return o;
     }
+
+    // A component's own keys, read with the checks of the rest of the layout.
+    struct Fields : ComponentFields {
+        const Parser& parser;
+        const Members m;
+        const Path& here;
+        std::string_view component;
+        Fields(const Parser& p, Members members, const Path& h, std::string_view c)
+            : parser(p), m(std::move(members)), here(h), component(c) {}
+        Where at(std::string_view key) const { return Where(here, component, "", key); }
+        bool has(std::string_view key) const override { return m.find(key) != nullptr; }
+        float number(std::string_view key, float otherwise) const override {
+            const json* x = m.find(key);
+            return x ? parser.num(*x, at(key)) : otherwise;
+        }
+        Color color(std::string_view key, Color otherwise) const override {
+            const json* x = m.find(key);
+            return x ? parser.color(*x, at(key)) : otherwise;
+        }
+        std::string text(std::string_view key, std::string otherwise) const override {
+            const json* x = m.find(key);
+            return x ? parser.str(*x, at(key)) : otherwise;
+        }
+        [[noreturn]] void refuse(std::string_view key, const std::string& why) const override {
+            parser.fail(at(key), why);
+        }
+    };
 };
 
 std::unique_ptr<Json> parseJson(std::string_view text, const std::string& fileName) {
@@ -456,6 +497,13 @@ void LayoutBinder::finish() const {
         if (!used_.count(name)) fail(name, "is set but the controller has no such field");
     for (auto& [name, v] : numbers_)
         if (!used_.count(name)) fail(name, "is set but the controller has no such field");
+}
+
+bool addDrawingComponent(std::string key, DrawingReader read) {
+    if (!read || key.empty()) return false;
+    for (std::string_view own : kOwnKeys)
+        if (key == own) return false;
+    return drawingReaders().emplace(std::move(key), std::move(read)).second;
 }
 
 }  // namespace kv

@@ -18,6 +18,23 @@ struct LayoutError : std::runtime_error {
 
 using ScriptFactory = std::function<std::unique_ptr<Behaviour>(std::string_view name)>;
 
+// What a component that draws itself reads from its entry in a layout ({"ring": {...}}): a
+// value of the wrong type, or one the component refuses, fails the load naming the file, the
+// object and the key.
+class ComponentFields {
+  public:
+    virtual ~ComponentFields() = default;
+    virtual bool has(std::string_view key) const = 0;
+    virtual float number(std::string_view key, float otherwise) const = 0;
+    virtual Color color(std::string_view key, Color otherwise) const = 0;
+    virtual std::string text(std::string_view key, std::string otherwise) const = 0;
+    [[noreturn]] virtual void refuse(std::string_view key, const std::string& why) const = 0;
+};
+using DrawingReader = std::function<std::unique_ptr<Drawing>(const ComponentFields&)>;
+// Makes `key` a component of every layout read from now on; a key the reader knows already is
+// refused (false).
+bool addDrawingComponent(std::string key, DrawingReader read);
+
 class LayoutBinder;
 
 struct LoadedLayout {

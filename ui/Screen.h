@@ -135,8 +135,46 @@ class Behaviour {
 
 class Screen;
 
+// Where a component that draws itself draws: rounded shapes in the screen's pixels, under the
+// object's opacity and clip. The painter is one; a test may be another.
+class Canvas {
+  public:
+    virtual ~Canvas() = default;
+    // Filled, or only an edge `border` pixels wide when border > 0; `radius` rounds the corners
+    // (half the smaller side makes a circle or a pill).
+    virtual void shape(const Rect& r, float radius, float border, const Color& c) = 0;
+};
+
+// A component that draws itself in its object's rectangle, `unit` pixels to a unit of the
+// layout: a new kind of thing on screen (a progress ring, a badge) is one of these and a reader
+// of the layout reader (addDrawingComponent), with no change to the painter.
+class Drawing {
+  public:
+    virtual ~Drawing() = default;
+    virtual std::unique_ptr<Drawing> copy() const = 0;
+    virtual void draw(Canvas& canvas, const Rect& r, float unit) const = 0;
+};
+
+// An object's own drawings, copied with it (each copy of a template draws its own).
+struct Drawings {
+    std::vector<std::unique_ptr<Drawing>> items;
+    Drawings() = default;
+    Drawings(const Drawings& other) {
+        items.reserve(other.items.size());
+        for (const auto& d : other.items)
+            items.push_back(d->copy());
+    }
+    Drawings& operator=(const Drawings& other) {
+        if (this != &other) items = Drawings(other).items;
+        return *this;
+    }
+    Drawings(Drawings&&) noexcept = default;
+    Drawings& operator=(Drawings&&) noexcept = default;
+    ~Drawings() = default;
+};
+
 // What an object shows and does, each part optional. A copy of a template copies them all: a
-// new component is a member here, read by the layout reader and drawn by the painter.
+// new component that draws itself is a Drawing (above); one the painter knows is a member here.
 struct Components {
     std::optional<Text> text;
     std::optional<Image> image;
@@ -147,6 +185,7 @@ struct Components {
     std::optional<GridLayout> grid;
     std::optional<Scaler> scaler;
     std::optional<Color> cameraBackground;
+    Drawings drawings;
 };
 
 class Object : public Components {

@@ -311,6 +311,21 @@ struct Rec {
     }
 };
 
+// Where a component that draws itself draws: its shapes go where the painter's own go, under
+// its object's clip and opacity. What it asks for beyond any screen is left out.
+struct DrawingCanvas final : Canvas {
+    Rec& rec;
+    IRect clip;
+    float alpha;
+    DrawingCanvas(Rec& r, IRect c, float a) : rec(r), clip(c), alpha(a) {}
+    void shape(const Rect& r, float radius, float border, const Color& c) override {
+        const auto fits = [](float v) { return std::abs(v) < 1e6f; };
+        if (!fits(r.x) || !fits(r.y) || !fits(r.w) || !fits(r.h) || !fits(radius) || !fits(border))
+            return;
+        rec.shape(clip, r, std::max(0.0f, radius), std::max(0.0f, border), c, alpha);
+    }
+};
+
 // A frame that has the colour of its tile shows as a tint of that colour: lighter on dark
 // colours, darker on light ones, so a blank tile keeps a visible edge in both themes.
 Color outlineTint(const Color& c) {
@@ -1015,6 +1030,11 @@ void Painter::drawObject(const Object& o, const Draw& parent, bool force) {
         Color fc = f > 0 ? sl.fill : Color::bytes(110, 110, 110, 255);
         s.shape(d.clip, fill, std::min(fill.h / 2, 5 * unit), 0, fc, d.alpha);
         d.textRight = fill.x + fill.w - pad;
+    }
+    if (!o.drawings.items.empty() && r.h >= 0.5f) {
+        DrawingCanvas canvas{s, d.clip, d.alpha};
+        for (const auto& drawing : o.drawings.items)
+            drawing->draw(canvas, r, unit);
     }
     if (o.text && !o.text->value.empty() && r.h >= 0.5f) {
         const Text& t = *o.text;
