@@ -20,7 +20,10 @@ for it.
 A packed list: line 1 the alphabet, line 2 the length of every word, then per word the number
 of characters it shares with the word before (one digit) and its other characters as one byte
 each ("A" + index into the alphabet). Sorted lists of five-letter words shrink to a third with
-gzip. A list that does not fit the form is packed with length 0: the text itself follows."""
+gzip. A list with repeats may instead have on line 2 the length and the count of its entries:
+then its distinct words, sorted, in that form, a line's end, and each entry's index into them,
+first every index's high byte, then every low byte. A list that does not fit the form is
+packed with length 0: the text itself follows."""
 import gzip
 import hashlib
 import json
@@ -39,14 +42,8 @@ LANGUAGE_KEYS = {"czAll": "cz", "czDaily": "cz", "enAll": "en", "enDaily": "en"}
 AFTER_KEYS = {"czAll", "enAll"}
 
 
-def pack(text):
-    words = text.split(" ")
-    letters = sorted(set(text) - {" "})
-    size = len(words[0])
-    if (not text or len(letters) > 60 or not 0 < size <= 9
-            or any(len(w) != size for w in words)):
-        return "\n0\n" + text
-    index = {c: chr(65 + i) for i, c in enumerate(letters)}
+def shared(words, size, index):
+    """Each word as the count of characters it shares with the one before and the others."""
     out, prev = [], ""
     for w in words:
         k = 0
@@ -54,23 +51,52 @@ def pack(text):
             k += 1
         out.append(str(k) + "".join(index[c] for c in w[k:]))
         prev = w
-    return "".join(letters) + "\n" + str(size) + "\n" + "".join(out)
+    return "".join(out)
+
+
+def pack(text):
+    """The list's smallest packed form on the wire (gzip): a list with repeats (the daily
+    answers, each used a few times) as its sorted words once and each entry's index into them."""
+    words = text.split(" ")
+    letters = sorted(set(text) - {" "})
+    size = len(words[0])
+    if (not text or len(letters) > 60 or not 0 < size <= 9
+            or any(len(w) != size for w in words)):
+        return ("\n0\n" + text).encode("utf-8")
+    index = {c: chr(65 + i) for i, c in enumerate(letters)}
+    head = "".join(letters) + "\n" + str(size)
+    forms = [(head + "\n" + shared(words, size, index)).encode("utf-8")]
+    pool = sorted(set(words))
+    if len(pool) < len(words) and len(pool) <= 65536:
+        at = {w: i for i, w in enumerate(pool)}
+        forms.append((head + " " + str(len(words)) + "\n" + shared(pool, size, index) + "\n")
+                     .encode("utf-8") + bytes(at[w] >> 8 for w in words) + bytes(at[w] & 255 for w in words))
+    return min(forms, key=lambda f: len(gzip.compress(f, 9)))
 
 
 def unpack(packed):
     """The page's decoder, here to prove each packed list gives back the text exactly."""
-    letters, size, body = packed.split("\n", 2)
+    letters, size, rest = packed.split(b"\n", 2)
+    size, count = (size.decode("utf-8").split(" ") + [None])[:2]
     size = int(size)
     if not size:
-        return body
-    letters, words, prev, i = list(letters), [], "", 0
+        return rest.decode("utf-8")
+    body, entries = rest, b""
+    if count is not None:
+        body, entries = rest.split(b"\n", 1)
+    letters, words, prev, i = list(letters.decode("utf-8")), [], "", 0
     while i < len(body):
-        k = ord(body[i]) - 48
+        k = body[i] - 48
         i += 1
-        w = prev[:k] + "".join(letters[ord(c) - 65] for c in body[i:i + size - k])
+        w = prev[:k] + "".join(letters[c - 65] for c in body[i:i + size - k])
         i += size - k
         words.append(w)
         prev = w
+    if count is not None:
+        n = int(count)
+        if len(entries) != 2 * n:
+            raise ValueError("a broken packed list")
+        words = [words[entries[j] << 8 | entries[n + j]] for j in range(n)]
     return " ".join(words)
 
 
@@ -188,10 +214,9 @@ def main():
             continue
         raw = read(os.path.join(source, "data", name))
         text = raw.decode("utf-8")
-        form = pack(text)
-        if unpack(form) != text:
+        data = pack(text)
+        if unpack(data) != text:
             sys.exit("site-files: %s does not pack back to itself" % name)
-        data = form.encode("utf-8")
         if len(gzip.compress(data, 9)) < len(gzip.compress(raw, 9)):
             put("data/" + name, data, "data/" + name[:-4] + ".words")
             packed["data/" + name] = wire["data/" + name]
