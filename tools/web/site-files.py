@@ -157,21 +157,36 @@ PAGES = {
 }
 
 
+# Debian's terser (node-terser), as a library: its command needs modules Debian's node finds
+# only in its own folder.
+TERSER = """
+const fs = require('fs');
+const { minify } = require('/usr/share/nodejs/terser');
+minify(fs.readFileSync(process.argv[1], 'utf8'), { compress: { passes: 2 }, mangle: true })
+  .then((r) => process.stdout.write(r.code), (e) => { console.error(e.message); process.exit(1); });
+"""
+
+
 def minified(script):
-    """The page's script without its comments and spaces, by the JavaScript optimizer that
-    Emscripten minifies the module's loader with; as it is when there is none."""
+    """A script shortened: by terser (names shortened too) when it is installed, else without
+    its comments and spaces by the JavaScript optimizer that Emscripten minifies the module's
+    loader with; as it is when there is neither."""
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
     emcc = shutil.which("emcc")
     tool = emcc and os.path.join(os.path.dirname(os.path.realpath(emcc)), "tools", "acorn-optimizer.js")
-    if not tool or not os.path.isfile(tool):
+    terser = os.path.isfile("/usr/share/nodejs/terser/package.json")
+    if not terser and (not tool or not os.path.isfile(tool)):
         return script
     with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "app.js")
+        path = os.path.join(tmp, "script.js")
         with open(path, "w", encoding="utf-8") as f:
             f.write(script)
-        env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
-        out = subprocess.run(["node", tool, path, "minifyWhitespace"], capture_output=True, env=env)
+        if terser:
+            out = subprocess.run(["node", "-e", TERSER, path], capture_output=True, env=env)
+        else:
+            out = subprocess.run(["node", tool, path, "minifyWhitespace"], capture_output=True, env=env)
     if out.returncode != 0:
-        sys.exit("site-files: the page's script does not parse:\n" + out.stderr.decode("utf-8", "replace"))
+        sys.exit("site-files: a script of the page does not parse:\n" + out.stderr.decode("utf-8", "replace"))
     return out.stdout.decode("utf-8")
 
 
@@ -230,7 +245,7 @@ def main():
     write(os.path.join(site, "fonts/DejaVu-LICENSE.txt"), read(os.path.join(font_dir, "DejaVu-LICENSE.txt")))
     written.add("fonts/DejaVu-LICENSE.txt")
     put("kvelmo.wasm", read(os.path.join(module, "kvelmo.wasm")))
-    put("kvelmo.js", read(os.path.join(module, "kvelmo.js")))
+    put("kvelmo.js", minified(read(os.path.join(module, "kvelmo.js")).decode("utf-8")).encode("utf-8"))
     groups["packed"] = packed
     groups["wire"] = wire
     groups.update(reads)
