@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
+#include <cstdio>
 
 #include "app/Registry.h"
 #include "state/Screens.h"
@@ -129,8 +129,12 @@ Controller* App::controller() {
 
 bool App::hasLayout(int n) const {
     std::string file = layoutFor(n);
-    std::error_code ec;
-    return !file.empty() && std::filesystem::exists(layoutDir_ + "/" + file, ec);
+    if (file.empty()) return false;
+    // Opened rather than looked up: std::filesystem's error reporting alone weighs a kilobyte
+    // in the web module.
+    std::FILE* f = std::fopen((layoutDir_ + "/" + file).c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
 }
 
 void App::build(int n) {

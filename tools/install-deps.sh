@@ -16,8 +16,9 @@ packages=(
     libstb-dev
     # The web build and its browser tests: Emscripten, fonts cut down to the glyphs the game
     # uses, Chromium driven by npm's playwright-core, Firefox ESR by npm's puppeteer-core, and
-    # WebKitGTK's MiniBrowser by its WebDriver (on Xvfb, below).
-    emscripten fonttools nodejs chromium firefox-esr webkit2gtk-driver
+    # WebKitGTK's MiniBrowser by its WebDriver (on Xvfb, below); terser shortens the page's
+    # scripts.
+    emscripten fonttools nodejs chromium firefox-esr webkit2gtk-driver terser
     # The sanitizer build and the fuzzers: clang, its runtime libraries (libFuzzer among them).
     clang libclang-rt-14-dev
     # For bench/idle_cpu.sh, WebKit's browser tests and trying the window without a display;

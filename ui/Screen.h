@@ -5,9 +5,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "ui/Color.h"
@@ -253,6 +255,26 @@ class Object : public Components {
 
 struct Description;
 
+// A published operation: a lambda of a pointer or two (`this` and an index), kept in place
+// and called through one pointer. std::function costs each of the controllers' eighty lambdas
+// copy, destroy and type-query code the table never uses.
+class Operation {
+  public:
+    Operation() = default;
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Operation>>>
+    Operation(F f) : call_([](const void* at) { (*static_cast<const F*>(at))(); }) {
+        static_assert(sizeof(F) <= sizeof(store_) && alignof(F) <= alignof(void*) &&
+                          std::is_trivially_copyable_v<F>,
+                      "an operation captures a pointer and a number or two");
+        ::new (static_cast<void*>(store_)) F(f);
+    }
+    void operator()() const { call_(store_); }
+
+  private:
+    alignas(void*) unsigned char store_[2 * sizeof(void*)] = {};
+    void (*call_)(const void*) = [](const void*) {};
+};
+
 // A screen's controller. Its public operations are published by name; the same table serves
 // button bindings and timed calls.
 class Controller {
@@ -266,7 +288,7 @@ class Controller {
         it->second();
         return true;
     }
-    const std::map<std::string, std::function<void()>>& operations() const { return operations_; }
+    const std::map<std::string, Operation>& operations() const { return operations_; }
     // For the driver and tests: a bound object by field name ("panel1[0]", "keyboard[A]"),
     // and plain fields as text.
     virtual Object* boundObject(std::string_view field) const;
@@ -279,9 +301,7 @@ class Controller {
     virtual void describe(Description& /*shown*/) const {}
 
   protected:
-    void publish(std::string name, std::function<void()> op) {
-        operations_[std::move(name)] = std::move(op);
-    }
+    void publish(std::string name, Operation op) { operations_[std::move(name)] = std::move(op); }
     // Binds a field of the layout and keeps it under its name for boundObject.
     Object* bindField(Binder& layout, const std::string& name);
     // An array field of exactly `count` objects (any number for 0), kept as name[i].
@@ -292,7 +312,7 @@ class Controller {
 
   private:
     friend class Fields;
-    std::map<std::string, std::function<void()>> operations_;
+    std::map<std::string, Operation> operations_;
     std::map<std::string, Object*, std::less<>> bound_;
 };
 

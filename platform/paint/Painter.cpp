@@ -17,6 +17,29 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+// The sine and cosine of a float angle, in double and then rounded: the C library's sinf
+// carries a table of 2.7 KB (and its code) into the web module for angles far larger than
+// these animations'.
+constexpr double kPiD = 3.14159265358979323846;
+double sineOf(double x) {
+    const double k = std::floor(x / kPiD);
+    double r = x - k * kPiD;
+    if (r > kPiD / 2) r = kPiD - r;
+    // Its series to r^15: under 1e-11 off up to pi/2, far below a float's step.
+    const double r2 = r * r;
+    double s = 1;
+    for (int n = 14; n >= 2; n -= 2)
+        s = 1 - r2 / (n * (n + 1)) * s;
+    s *= r;
+    return k - 2 * std::floor(k / 2) != 0 ? -s : s;
+}
+float sine(float angle) {
+    return std::isfinite(angle) ? static_cast<float>(sineOf(angle)) : angle - angle;
+}
+float cosine(float angle) {
+    return std::isfinite(angle) ? static_cast<float>(sineOf(angle + kPiD / 2)) : angle - angle;
+}
+
 enum Face { kSans = 0, kSansBold = 1, kIcons = 2 };
 
 constexpr double kPressLength = 0.15;
@@ -438,22 +461,22 @@ AnimState animationAt(const std::string& name, double t, float unitPixels) {
     if (len <= 0 || t < 0 || t >= len) return st;
     auto u = static_cast<float>(t / len);
     if (name == "pop-flip") {
-        st.scale = 1 + 0.1f * std::sin(kPi * u);
+        st.scale = 1 + 0.1f * sine(kPi * u);
     } else if (name == "flip") {
         // Edge-on at the middle: the old look before it, the new one after.
-        st.scaleY = std::abs(std::cos(kPi * u));
+        st.scaleY = std::abs(cosine(kPi * u));
         st.oldLook = u < 0.5f;
     } else if (name == "bounce") {
-        st.offsetY = -12 * unitPixels * std::sin(kPi * u);
+        st.offsetY = -12 * unitPixels * sine(kPi * u);
     } else if (name == "fade-in") {
         st.alpha = u;
     } else if (name == "copied") {
         // A small pop as it copies; the label says so for the rest of the moment.
-        if (t < 0.15) st.scale = 1 + 0.06f * std::sin(kPi * static_cast<float>(t / 0.15));
+        if (t < 0.15) st.scale = 1 + 0.06f * sine(kPi * static_cast<float>(t / 0.15));
     } else if (name == "shrink") {
-        st.scale = 1 - 0.1f * std::sin(kPi * u);
+        st.scale = 1 - 0.1f * sine(kPi * u);
     } else if (name == "shake") {
-        st.offsetX = 10 * unitPixels * std::sin(6 * kPi * u) * (1 - u);
+        st.offsetX = 10 * unitPixels * sine(6 * kPi * u) * (1 - u);
     } else if (name == "notice-fade") {
         st.notice = true;
         st.alpha = t < 1.2 ? 1.0f : static_cast<float>(1 - (t - 1.2) / 0.4);

@@ -40,7 +40,7 @@ target_include_directories(kvelmo PRIVATE ${CMAKE_SOURCE_DIR})
 set_source_files_properties(${PAINT_SOURCES} ${CORE_SOURCES} PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(kvelmo SYSTEM PRIVATE ${KV_HEADERS} ${KV_HEADERS}/stb)
 set(KV_LINK
-  -fwasm-exceptions -O2 -flto -sMALLOC=emmalloc
+  -fwasm-exceptions -Os -flto -sMALLOC=emmalloc
   --js-library=${WEB}/library.js
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1

@@ -11,14 +11,19 @@ the site's public address (https://.../), makes the preview's picture a whole ad
 
 Groups: "first" (the first frame: the start screen and the painter's fonts), "play" (the daily
 screen), "cz" and "en" (each language's lists, from the daily layout's values) and "later"
-(the other screens and their lists, fetched once the day can be played); and for each screen's
-layout, "reads:" + its path, the lists it reads (a screen waits for them before it opens); "packed", the lists sent
-packed, and "wire", every file's name on the wire by the game's name for it.
+(the other screens and their lists, fetched once the day can be played); "after" (the daily
+screen's guess lists, which it opens without: fetched first once the day can be played); and
+for each screen's layout, "reads:" + its path, the lists it waits for before it opens;
+"packed", the lists sent packed, and "wire", every file's name on the wire by the game's name
+for it.
 
 A packed list: line 1 the alphabet, line 2 the length of every word, then per word the number
 of characters it shares with the word before (one digit) and its other characters as one byte
 each ("A" + index into the alphabet). Sorted lists of five-letter words shrink to a third with
-gzip. A list that does not fit the form is packed with length 0: the text itself follows."""
+gzip. A list with repeats may instead have on line 2 the length and the count of its entries:
+then its distinct words, sorted, in that form, a line's end, and each entry's index into them,
+first every index's high byte, then every low byte. A list that does not fit the form is
+packed with length 0: the text itself follows."""
 import gzip
 import hashlib
 import json
@@ -32,16 +37,13 @@ FIRST_LAYOUTS = ["start.json"]
 PLAY_LAYOUTS = ["daily.json"]
 LATER_LAYOUTS = ["menu.json", "challenge.json"]
 LANGUAGE_KEYS = {"czAll": "cz", "czDaily": "cz", "enAll": "en", "enDaily": "en"}
+# The guess lists: the daily screen plays without them until a row is sent, which waits for
+# its list, so they come just after the day can be played.
+AFTER_KEYS = {"czAll", "enAll"}
 
 
-def pack(text):
-    words = text.split(" ")
-    letters = sorted(set(text) - {" "})
-    size = len(words[0])
-    if (not text or len(letters) > 60 or not 0 < size <= 9
-            or any(len(w) != size for w in words)):
-        return "\n0\n" + text
-    index = {c: chr(65 + i) for i, c in enumerate(letters)}
+def shared(words, size, index):
+    """Each word as the count of characters it shares with the one before and the others."""
     out, prev = [], ""
     for w in words:
         k = 0
@@ -49,23 +51,52 @@ def pack(text):
             k += 1
         out.append(str(k) + "".join(index[c] for c in w[k:]))
         prev = w
-    return "".join(letters) + "\n" + str(size) + "\n" + "".join(out)
+    return "".join(out)
+
+
+def pack(text):
+    """The list's smallest packed form on the wire (gzip): a list with repeats (the daily
+    answers, each used a few times) as its sorted words once and each entry's index into them."""
+    words = text.split(" ")
+    letters = sorted(set(text) - {" "})
+    size = len(words[0])
+    if (not text or len(letters) > 60 or not 0 < size <= 9
+            or any(len(w) != size for w in words)):
+        return ("\n0\n" + text).encode("utf-8")
+    index = {c: chr(65 + i) for i, c in enumerate(letters)}
+    head = "".join(letters) + "\n" + str(size)
+    forms = [(head + "\n" + shared(words, size, index)).encode("utf-8")]
+    pool = sorted(set(words))
+    if len(pool) < len(words) and len(pool) <= 65536:
+        at = {w: i for i, w in enumerate(pool)}
+        forms.append((head + " " + str(len(words)) + "\n" + shared(pool, size, index) + "\n")
+                     .encode("utf-8") + bytes(at[w] >> 8 for w in words) + bytes(at[w] & 255 for w in words))
+    return min(forms, key=lambda f: len(gzip.compress(f, 9)))
 
 
 def unpack(packed):
     """The page's decoder, here to prove each packed list gives back the text exactly."""
-    letters, size, body = packed.split("\n", 2)
+    letters, size, rest = packed.split(b"\n", 2)
+    size, count = (size.decode("utf-8").split(" ") + [None])[:2]
     size = int(size)
     if not size:
-        return body
-    letters, words, prev, i = list(letters), [], "", 0
+        return rest.decode("utf-8")
+    body, entries = rest, b""
+    if count is not None:
+        body, entries = rest.split(b"\n", 1)
+    letters, words, prev, i = list(letters.decode("utf-8")), [], "", 0
     while i < len(body):
-        k = ord(body[i]) - 48
+        k = body[i] - 48
         i += 1
-        w = prev[:k] + "".join(letters[ord(c) - 65] for c in body[i:i + size - k])
+        w = prev[:k] + "".join(letters[c - 65] for c in body[i:i + size - k])
         i += size - k
         words.append(w)
         prev = w
+    if count is not None:
+        n = int(count)
+        if len(entries) != 2 * n:
+            raise ValueError("a broken packed list")
+        words = [words[entries[j] << 8 | entries[n + j]] for j in range(n)]
     return " ".join(words)
 
 
@@ -126,21 +157,36 @@ PAGES = {
 }
 
 
+# Debian's terser (node-terser), as a library: its command needs modules Debian's node finds
+# only in its own folder.
+TERSER = """
+const fs = require('fs');
+const { minify } = require('/usr/share/nodejs/terser');
+minify(fs.readFileSync(process.argv[1], 'utf8'), { compress: { passes: 2 }, mangle: true })
+  .then((r) => process.stdout.write(r.code), (e) => { console.error(e.message); process.exit(1); });
+"""
+
+
 def minified(script):
-    """The page's script without its comments and spaces, by the JavaScript optimizer that
-    Emscripten minifies the module's loader with; as it is when there is none."""
+    """A script shortened: by terser (names shortened too) when it is installed, else without
+    its comments and spaces by the JavaScript optimizer that Emscripten minifies the module's
+    loader with; as it is when there is neither."""
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
     emcc = shutil.which("emcc")
     tool = emcc and os.path.join(os.path.dirname(os.path.realpath(emcc)), "tools", "acorn-optimizer.js")
-    if not tool or not os.path.isfile(tool):
+    terser = os.path.isfile("/usr/share/nodejs/terser/package.json")
+    if not terser and (not tool or not os.path.isfile(tool)):
         return script
     with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "app.js")
+        path = os.path.join(tmp, "script.js")
         with open(path, "w", encoding="utf-8") as f:
             f.write(script)
-        env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
-        out = subprocess.run(["node", tool, path, "minifyWhitespace"], capture_output=True, env=env)
+        if terser:
+            out = subprocess.run(["node", "-e", TERSER, path], capture_output=True, env=env)
+        else:
+            out = subprocess.run(["node", tool, path, "minifyWhitespace"], capture_output=True, env=env)
     if out.returncode != 0:
-        sys.exit("site-files: the page's script does not parse:\n" + out.stderr.decode("utf-8", "replace"))
+        sys.exit("site-files: a script of the page does not parse:\n" + out.stderr.decode("utf-8", "replace"))
     return out.stdout.decode("utf-8")
 
 
@@ -153,7 +199,7 @@ def main():
     source, site, module, font_dir, fonts = args[0], args[1], args[2], args[3], args[4:]
     groups = {"first": ["layouts/" + f for f in FIRST_LAYOUTS] + ["fonts/" + f for f in fonts],
               "play": ["layouts/" + f for f in PLAY_LAYOUTS], "cz": [], "en": [],
-              "later": ["layouts/" + f for f in LATER_LAYOUTS]}
+              "later": ["layouts/" + f for f in LATER_LAYOUTS], "after": []}
     reads = {}
     for layout in PLAY_LAYOUTS + LATER_LAYOUTS:
         lists = reads.setdefault("reads:layouts/" + layout, [])
@@ -163,7 +209,10 @@ def main():
             group = groups[LANGUAGE_KEYS.get(key, "later")]
             if "data/" + name not in group:
                 group.append("data/" + name)
-            if "data/" + name not in lists:
+            if layout in PLAY_LAYOUTS and key in AFTER_KEYS:
+                if "data/" + name not in groups["after"]:
+                    groups["after"].append("data/" + name)
+            elif "data/" + name not in lists:
                 lists.append("data/" + name)
     # The game's name of each file ("data/cs_all.txt") and the name it has on the wire.
     wire, written = {}, set()
@@ -180,10 +229,9 @@ def main():
             continue
         raw = read(os.path.join(source, "data", name))
         text = raw.decode("utf-8")
-        form = pack(text)
-        if unpack(form) != text:
+        data = pack(text)
+        if unpack(data) != text:
             sys.exit("site-files: %s does not pack back to itself" % name)
-        data = form.encode("utf-8")
         if len(gzip.compress(data, 9)) < len(gzip.compress(raw, 9)):
             put("data/" + name, data, "data/" + name[:-4] + ".words")
             packed["data/" + name] = wire["data/" + name]
@@ -197,7 +245,7 @@ def main():
     write(os.path.join(site, "fonts/DejaVu-LICENSE.txt"), read(os.path.join(font_dir, "DejaVu-LICENSE.txt")))
     written.add("fonts/DejaVu-LICENSE.txt")
     put("kvelmo.wasm", read(os.path.join(module, "kvelmo.wasm")))
-    put("kvelmo.js", read(os.path.join(module, "kvelmo.js")))
+    put("kvelmo.js", minified(read(os.path.join(module, "kvelmo.js")).decode("utf-8")).encode("utf-8"))
     groups["packed"] = packed
     groups["wire"] = wire
     groups.update(reads)

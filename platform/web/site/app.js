@@ -33,20 +33,30 @@
 
   // A packed list: its alphabet, the length of its words, then each word as the count of
   // characters it shares with the one before (a digit) and its other characters as indices
-  // ("A" + i). Written straight into UTF-8 bytes: the Czech guess list has 27 000 words.
+  // ("A" + i). Written straight into UTF-8 bytes: the Czech guess list has 27 000 words. A list
+  // with repeats (the daily answers) has the count of its entries after the length, and after
+  // its distinct words each entry's index into them: all high bytes, then all low bytes.
   function unpack(bytes) {
     var a = bytes.indexOf(10), b = a < 0 ? -1 : bytes.indexOf(10, a + 1);
     if (b < 0) throw new Error('not a packed list');
     var text = new TextDecoder(), utf8 = new TextEncoder();
     var letters = Array.from(text.decode(bytes.subarray(0, a))).map(function (c) { return utf8.encode(c); });
-    var size = Number(text.decode(bytes.subarray(a + 1, b)));
+    var head = text.decode(bytes.subarray(a + 1, b)).split(' ');
+    var size = Number(head[0]);
     if (!size) return bytes.slice(b + 1);
-    var out = new Uint8Array((bytes.length - b) * (4 * size + 1)), n = 0;
+    var count = head.length > 1 ? Number(head[1]) : -1;
+    var end = bytes.length;
+    if (count >= 0) {
+      end = bytes.indexOf(10, b + 1);
+      if (!(count >= 0 && end >= 0 && bytes.length - end - 1 === 2 * count)) throw new Error('a broken packed list');
+    }
+    var out = new Uint8Array((end - b) * (4 * size + 1)), n = 0, starts = [];
     var word = new Array(size);
-    for (var i = b + 1; i < bytes.length;) {
+    for (var i = b + 1; i < end;) {
       var k = bytes[i++] - 48;
       if (!(k >= 0 && k <= size)) throw new Error('a broken packed list');
       if (n) out[n++] = 32;
+      starts.push(n);
       for (var j = 0; j < size; ++j) {
         if (j >= k) {
           word[j] = letters[bytes[i++] - 65];
@@ -56,7 +66,24 @@
         for (var m = 0; m < c.length; ++m) out[n++] = c[m];
       }
     }
-    return out.slice(0, n);
+    if (count < 0) return out.slice(0, n);
+    // Word w is out[starts[w], starts[w + 1] - 1): the space after it left out.
+    var words = starts.length;
+    starts.push(n + 1);
+    var hi = end + 1, lo = hi + count, total = 0, e, x;
+    for (e = 0; e < count; ++e) {
+      x = bytes[hi + e] << 8 | bytes[lo + e];
+      if (x >= words) throw new Error('a broken packed list');
+      total += starts[x + 1] - starts[x];
+    }
+    var list = new Uint8Array(Math.max(0, total - 1)), at = 0;
+    for (e = 0; e < count; ++e) {
+      x = bytes[hi + e] << 8 | bytes[lo + e];
+      if (e) list[at++] = 32;
+      list.set(out.subarray(starts[x], starts[x + 1] - 1), at);
+      at += starts[x + 1] - 1 - starts[x];
+    }
+    return list;
   }
 
   // Each file is fetched once, whoever asks first; a failed fetch may be tried again.
@@ -186,9 +213,10 @@
 
   function boot() {
     // The daily screen's files come with the first frame's, not once the game asks for them;
-    // a wrong guess of the language only means the other lists come a little later.
+    // a wrong guess of the language only means the other lists come a little later. Its guess
+    // list comes once the day is there (the game asks), not sharing the line with the module.
     FILES.play.concat(FILES[czechLikely() ? 'cz' : 'en']).forEach(function (p) {
-      get(p).catch(function () {});
+      if (FILES.after.indexOf(p) < 0) get(p).catch(function () {});
     });
     return Promise.all(FILES.first.map(function (p) {
       return fetchTried(p).then(function (b) { return [p, b]; });
