@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 
 #include "Scripts/RowEntry.h"
 #include "Scripts/Settings.h"
@@ -205,6 +204,7 @@ void Player::Start() {
     czechDays_ = cz;
     language_.show(cz);
     std::string daily = res.readText(cz ? czDaily : enDaily);
+    std::string guesses = res.readText(cz ? czAll : enAll);
     englishAnswersDaily = splitWordList(daily);
     if (cz) {
         Oprava();
@@ -212,9 +212,9 @@ void Player::Start() {
         OpravaSypat();
         OpravaUkryt();
     }
-    guessesWanted_ = cz ? czAll : enAll;
-    readGuesses();
+    englishGuessesHash = WordSet(std::move(guesses));
     englishAnswersDailyHash = WordSet(std::move(daily));
+    log().info(std::to_string(englishGuessesHash.size()));
     log().info(std::to_string(englishAnswersDailyHash.size()));
 
     slovo = dayNumber(ctx_.platform.clock.now(), slovo);
@@ -281,13 +281,6 @@ void Player::OpravaVaska() {
 void Player::OpravaSypat() {
     repair(keys::opravaSypat, 703, true);
 }
-void Player::readGuesses() {
-    if (guessesRead_ == guessesWanted_ || !ctx_.platform.resources.ready(guessesWanted_)) return;
-    englishGuessesHash = WordSet(ctx_.platform.resources.readText(guessesWanted_));
-    guessesRead_ = guessesWanted_;
-    log().info(std::to_string(englishGuessesHash.size()));
-}
-
 void Player::OpravaUkryt() {
     repair(keys::opravaUkryt, 821, true);
     // One notice, once (each repair runs once), and only for a player who had played one of
@@ -298,8 +291,6 @@ void Player::OpravaUkryt() {
 // ---- Guess entry: the only way typing reaches the daily board.
 
 void Player::SetLetter(const std::string& key) {
-    // A sent row waiting for the guess list: nothing more goes into it.
-    if (rowWaiting_) return;
     int r = store().getInt(keys::tryRow, 1);
     if (r < 1 || r > 6) return;
     // A day without a five-letter answer (a broken list) takes no guesses.
@@ -312,10 +303,6 @@ void Player::SetLetter(const std::string& key) {
             store().setText(rowKey, row);
             break;
         case entry::Press::Enter:
-            if (guessesRead_ != guessesWanted_) {
-                rowWaiting_ = {slovo, r};
-                break;
-            }
             if (const auto broken =
                     englishGuessesHash.count(row) ? hardRefusal(r, row) : std::nullopt) {
                 refusalNotice(*broken);
@@ -553,12 +540,6 @@ void Player::showDayLabel() {
 }
 
 void Player::Update() {
-    readGuesses();
-    if (rowWaiting_ && guessesRead_ == guessesWanted_) {
-        const auto [day, row] = *std::exchange(rowWaiting_, std::nullopt);
-        // Unless the player has gone to another day meanwhile.
-        if (day == slovo && store().getInt(keys::tryRow, 1) == row) SetLetter("Enter");
-    }
     if (helpAfterConsent_ && ctx_.platform.consent.status() != ConsentStatus::Required) {
         helpAfterConsent_ = false;
         panels_.openHelp(store());

@@ -4,10 +4,8 @@
 // day on screen: start-up, guess entry and scoring, restoring a day and moving between days.
 #include <array>
 #include <map>
-#include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "Scripts/Board.h"
@@ -232,11 +230,6 @@ class Player : public Controller, public KeyTaker {
     struct DayRoutines {
     } dayRoutines_;
     std::string czDaily, czAll, enDaily, enAll;
-    // The guess list, read once it is here: the web's comes just after the first frame, and a
-    // row sent before then waits for it (the day and row it was sent on), never refused.
-    std::string guessesWanted_, guessesRead_;
-    std::optional<std::pair<int, int>> rowWaiting_;
-    void readGuesses();
 
     Object* buttonEnter = nullptr;
     Object* neni = nullptr;

@@ -15,9 +15,6 @@ class Resources {
     virtual ~Resources() = default;
     // The whole resource, exactly as shipped. Throws ResourceError naming the file.
     virtual std::string readText(std::string_view name) const = 0;
-    // Whether readText would find it now: the web's files come over the network, some of them
-    // after the game has started.
-    virtual bool ready(std::string_view) const { return true; }
 };
 
 }  // namespace kv

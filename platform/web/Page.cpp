@@ -303,8 +303,6 @@ class WebGame {
                 english_.push_back(path);
             else if (group == "later")
                 later_.push_back(path);
-            else if (group == "after")
-                after_.push_back(path);
             else if (group.rfind("reads:", 0) == 0)
                 reads_[group.substr(6)].push_back(path);
         }
@@ -351,23 +349,8 @@ class WebGame {
         waitShown_ = shown;
     }
 
-    // The guess list of the player's language first, alone: a row sent before it came waits
-    // for it. Then the rest, once it is here.
     void fetchTheRest() {
         if (restAsked_) return;
-        const std::vector<std::string>& mine = czech() ? czech_ : english_;
-        bool failed = false, offline = false, missing = false;
-        for (const auto& path : after_) {
-            if (here(path) || std::find(mine.begin(), mine.end(), path) == mine.end()) continue;
-            missing = true;
-            const int f = kv_fetch_failed(path.c_str());
-            failed = failed || f != 0;
-            offline = offline || f == 2;
-            if (!f) kv_fetch_ahead(path.c_str());
-        }
-        if (failed && !guessFailShown_) kv_load_failed(czech(), offline);
-        guessFailShown_ = failed;
-        if (missing) return;
         restAsked_ = true;
         for (const auto* group : {&later_, &czech_, &english_})
             for (const auto& path : *group)
@@ -438,12 +421,10 @@ class WebGame {
     } out_;
     Console console_;
     std::vector<std::string> czech_, english_, later_;
-    std::vector<std::string> after_;  // lists the daily screen opens without (its guess lists)
     std::map<std::string, std::vector<std::string>> reads_;  // a layout's path: the lists it reads
     std::optional<std::string> code_, progress_;
     std::string reply_;
     int wantedFor_ = -1;  // the screen whose files the page is asked for
-    bool guessFailShown_ = false;
     bool failed_ = false, restAsked_ = false, menuAsked_ = false, waitShown_ = false;
     bool progressAsked_ = false;
     bool mirrorDue_ = true;

@@ -200,7 +200,6 @@ class SiteFiles : public Resources {
     explicit SiteFiles(std::string dir) : dir_(std::move(dir)) {}
     std::string readText(std::string_view name) const override;
     bool has(std::string_view name) const;
-    bool ready(std::string_view name) const override { return has(name); }
     // The page put a file there.
     static bool put(const std::string& path, const unsigned char* data, std::size_t size);
     // A file the page put, whole; nullopt when there is none.

@@ -11,11 +11,9 @@ the site's public address (https://.../), makes the preview's picture a whole ad
 
 Groups: "first" (the first frame: the start screen and the painter's fonts), "play" (the daily
 screen), "cz" and "en" (each language's lists, from the daily layout's values) and "later"
-(the other screens and their lists, fetched once the day can be played); "after" (the daily
-screen's guess lists, which it opens without: fetched first once the day can be played); and
-for each screen's layout, "reads:" + its path, the lists it waits for before it opens;
-"packed", the lists sent packed, and "wire", every file's name on the wire by the game's name
-for it.
+(the other screens and their lists, fetched once the day can be played); and for each screen's
+layout, "reads:" + its path, the lists it reads (a screen waits for them before it opens); "packed", the lists sent
+packed, and "wire", every file's name on the wire by the game's name for it.
 
 A packed list: line 1 the alphabet, line 2 the length of every word, then per word the number
 of characters it shares with the word before (one digit) and its other characters as one byte
@@ -37,9 +35,6 @@ FIRST_LAYOUTS = ["start.json"]
 PLAY_LAYOUTS = ["daily.json"]
 LATER_LAYOUTS = ["menu.json", "challenge.json"]
 LANGUAGE_KEYS = {"czAll": "cz", "czDaily": "cz", "enAll": "en", "enDaily": "en"}
-# The guess lists: the daily screen plays without them until a row is sent, which waits for
-# its list, so they come just after the day can be played.
-AFTER_KEYS = {"czAll", "enAll"}
 
 
 def shared(words, size, index):
@@ -199,7 +194,7 @@ def main():
     source, site, module, font_dir, fonts = args[0], args[1], args[2], args[3], args[4:]
     groups = {"first": ["layouts/" + f for f in FIRST_LAYOUTS] + ["fonts/" + f for f in fonts],
               "play": ["layouts/" + f for f in PLAY_LAYOUTS], "cz": [], "en": [],
-              "later": ["layouts/" + f for f in LATER_LAYOUTS], "after": []}
+              "later": ["layouts/" + f for f in LATER_LAYOUTS]}
     reads = {}
     for layout in PLAY_LAYOUTS + LATER_LAYOUTS:
         lists = reads.setdefault("reads:layouts/" + layout, [])
@@ -209,10 +204,7 @@ def main():
             group = groups[LANGUAGE_KEYS.get(key, "later")]
             if "data/" + name not in group:
                 group.append("data/" + name)
-            if layout in PLAY_LAYOUTS and key in AFTER_KEYS:
-                if "data/" + name not in groups["after"]:
-                    groups["after"].append("data/" + name)
-            elif "data/" + name not in lists:
+            if "data/" + name not in lists:
                 lists.append("data/" + name)
     # The game's name of each file ("data/cs_all.txt") and the name it has on the wire.
     wire, written = {}, set()

@@ -213,10 +213,9 @@
 
   function boot() {
     // The daily screen's files come with the first frame's, not once the game asks for them;
-    // a wrong guess of the language only means the other lists come a little later. Its guess
-    // list comes once the day is there (the game asks), not sharing the line with the module.
+    // a wrong guess of the language only means the other lists come a little later.
     FILES.play.concat(FILES[czechLikely() ? 'cz' : 'en']).forEach(function (p) {
-      if (FILES.after.indexOf(p) < 0) get(p).catch(function () {});
+      get(p).catch(function () {});
     });
     return Promise.all(FILES.first.map(function (p) {
       return fetchTried(p).then(function (b) { return [p, b]; });
