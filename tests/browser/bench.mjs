@@ -350,7 +350,8 @@ async function mirror(browser) {
   console.log(`the accessible mirror (${precise ? 'a 5 us clock' : 'the clock counts in 0.1 ms'}): ` +
     `${changes.length} changes, slowest ${f(Math.max(...changes.map(total)))} ms`);
   console.log(line('patched in place', last.filter((c) => c.kind === 'patch')));
-  console.log(line('new screens or panels', last.filter((c) => c.kind === 'build')));
+  console.log(line('new screens or panels built', last.filter((c) => c.kind === 'build')));
+  console.log(line('panels closed or opened again (kept aside)', last.filter((c) => c.kind === 'again')));
   console.log(line('described with nothing new', last.filter((c) => c.kind === 'same')));
   console.log(`    a description alone, 200 in a row through the driver: ${f(alone)} ms each`);
 }

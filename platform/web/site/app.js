@@ -583,7 +583,7 @@
         if (kept.length > KEPT) kept.shift().el.remove();
       }
       mirrored.layer = layer;
-      return;
+      return k >= 0;
     }
     var pool = mirrored.spare;
     var gone = was ? kept.concat([was]) : kept;
@@ -610,6 +610,7 @@
     mirrored.kept = [];
     a11y.replaceChildren(layer.el);
     mirrored.layer = layer;
+    return false;
   }
   // Where the player types into a field of the page's own, its keys and its focus are its.
   function typingInField() {
@@ -636,13 +637,19 @@
       lines[i] = line.slice(tab + 1);
       if (layer.els[i]) patch(layer.els[i], lines[i]);
     }
+    var again = false;
     if (whole) {
-      rebuild(lines, lines.map(roleOf));
+      again = rebuild(lines, lines.map(roleOf));
       layer = mirrored.layer;
     }
+    // Said once when it changes; the same words again later are said again.
+    var status = layer.statusAt >= 0 ? layer.lines[layer.statusAt].split('\t')[1] : '';
+    if (status !== mirrored.status) {
+      mirrored.status = status;
+      live.textContent = status;
+    }
     // The browser's focus follows the game's, so a screen reader's cursor is where the ring is;
-    // a field of the page's own being typed in keeps it. It goes before the live region is
-    // written: focus() brings the styles up to date, and need not do it for that too.
+    // a field of the page's own being typed in keeps it.
     var el = focus >= 0 ? layer.els[focus] : null, t1 = performance.now(), t2 = t1;
     var a = document.activeElement;
     if (el && a !== el && !typingInField()) {
@@ -655,16 +662,10 @@
       t2 = performance.now();
     }
     mirrored.focus = focus;
-    // Said once when it changes; the same words again later are said again.
-    var status = layer.statusAt >= 0 ? layer.lines[layer.statusAt].split('\t')[1] : '';
-    if (status !== mirrored.status) {
-      mirrored.status = status;
-      live.textContent = status;
-    }
-    count(ms, t1 - t0 + performance.now() - t2, t2 - t1, whole ? 'build' : 'patch');
+    count(ms, t1 - t0 + performance.now() - t2, t2 - t1, again ? 'again' : whole ? 'build' : 'patch');
   }
-  // kind: patch (lines changed in place), build (a new screen or panel), same (described, and
-  // nothing to hand over).
+  // kind: patch (lines changed in place), build (a new screen or panel), again (a screen or
+  // panel kept aside shown again), same (described, and nothing to hand over).
   function count(ms, script, focus, kind) {
     var cost = ms + script + focus;
     if (kind !== 'same') {
