@@ -1,5 +1,8 @@
 #include "Scripts/Names.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "Scripts/Menu.h"
 #include "Scripts/PlayerWithCode.h"
 
@@ -44,6 +47,18 @@ constexpr Named kNames[] = {
     {"NextWords", "Následující rok", "Next year"},
 };
 
+// Looked up for every described button of every change: by a map, made once.
+const Named* namedFor(std::string_view operation) {
+    static const std::unordered_map<std::string_view, const Named*> byOperation = [] {
+        std::unordered_map<std::string_view, const Named*> m;
+        for (const Named& n : kNames)
+            m.emplace(n.operation, &n);
+        return m;
+    }();
+    const auto it = byOperation.find(operation);
+    return it == byOperation.end() ? nullptr : it->second;
+}
+
 }  // namespace
 
 void names::byOperation(Description& shown, bool czech) {
@@ -51,8 +66,8 @@ void names::byOperation(Description& shown, bool czech) {
     shown.title = czech ? "Kvelmo" : "Tilvex";
     for (Described& d : shown.items) {
         if (!d.object || !d.object->button) continue;
-        for (const Named& n : kNames)
-            if (d.object->button->onClick == n.operation) d.name = czech ? n.czech : n.english;
+        if (const Named* n = namedFor(d.object->button->onClick))
+            d.name = czech ? n->czech : n->english;
     }
 }
 

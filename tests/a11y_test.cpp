@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Rig.h"
 #include "platform/desktop/Png.h"
 #include "state/Palette.h"
+#include "state/Screens.h"
 #include "tests/Drive.h"
 #include "tests/Fixture.h"
+#include "ui/Describe.h"
 
 namespace kv::test {
 namespace {
@@ -115,6 +118,49 @@ TEST(Describe, NotInTheListIsAnnouncedThenGoes) {
     ASSERT_EQ(status.size(), 2u);
     EXPECT_EQ(status[0][1], "Not in word list");
     EXPECT_EQ(status[1][1], "");
+}
+
+// The buttons a description lists are those a tap at their centre reaches by the screen's own
+// hit test, in draw order: over the board, behind each panel, in the calendar's scrolled grid
+// (where a day scrolled out of the view is not there) and on the challenge menu.
+TEST(Describe, ListsExactlyTheButtonsATapAtTheirCentreReaches) {
+    Rig rig;
+    rig.app.start(1);
+    auto check = [&](const std::string& what) {
+        rig.frames(90);
+        rig.app.layout();
+        const Screen& screen = *rig.app.screen();
+        std::vector<const Object*> reached, described;
+        screen.forEach([&](Object& o) {
+            bool shown = o.world.w >= 1 && o.world.h >= 1;
+            for (const Object* p = &o; p && shown; p = p->parent)
+                shown = p->activeSelf() && p->scale.x > 0 && p->scale.y > 0;
+            if (o.button && shown &&
+                screen.buttonAt(o.world.x + o.world.w / 2, o.world.y + o.world.h / 2) == &o)
+                reached.push_back(&o);
+        });
+        for (const Described& d : describeScreen(screen).items)
+            if (d.object) described.push_back(d.object);
+        EXPECT_FALSE(reached.empty()) << what;
+        EXPECT_EQ(described, reached) << what;
+    };
+    check("the board");
+    for (const char* open : {"OpenStats", "OpenHelp", "OpenMenu", "OpenCalendar"}) {
+        rig.app.call(open);
+        check(open);
+        if (std::string(open) == "OpenCalendar") {
+            rig.app.screen()->forEach([](Object& o) {
+                if (o.scroll && o.activeInHierarchy()) o.scroll->offset += 300;
+            });
+            check("the calendar scrolled");
+        }
+        rig.app.call("Close" + std::string(open).substr(4));
+        check(std::string("closed ") + open);
+    }
+    rig.app.loadScreen(screens::menu);
+    rig.frames(2);
+    ASSERT_EQ(rig.app.currentScreen(), screens::menu);
+    check("the challenge menu");
 }
 
 TEST(Describe, TheCalendarIsADialogOfDaysNamedWithHowTheyWent) {

@@ -42,6 +42,8 @@ struct Description {
 };
 
 const char* roleName(Described::Role r);
+// Appends the item's line as Description::lines writes it, its line break included.
+void appendLine(const Described& d, std::string& out);
 
 // The shown buttons that a tap at their centre would reach (so nothing behind an open panel),
 // in draw order, named by their own text; an open panel (the parent of a shown Close or OK

@@ -56,9 +56,9 @@ void kv_load_failed(bool czech, bool offline);
 // The game waits for files a screen needs (a short wait shows on the page), or no longer.
 void kv_waiting(bool on);
 
-// Shows the frame's pixels (RGBA rows) on the canvas; only the rectangle x, y, w, h changed.
-// What the screen shows, as describe prints it with a last line "focus N" (-1: none), for the
-// page's accessible mirror; `ms` is what making it cost.
+// What changed on the screen for the page's accessible mirror (Page::mirror tells the lines),
+// or null when a description found nothing new; `ms` is what making it cost.
 void kv_mirror(const char* text, double ms);
+// Shows the frame's pixels (RGBA rows) on the canvas; only the rectangle x, y, w, h changed.
 void kv_present(const unsigned char* pixels, int width, int height, int x, int y, int w, int h);
 }

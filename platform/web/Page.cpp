@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -164,7 +166,10 @@ class WebGame {
         mirrorDue_ = true;
     }
 
-    // Hands the page the description when it differs from the last one it was handed.
+    // Hands the page what changed in the description since the last one it was handed: its
+    // head ("page", the language, the title, and "all" or "some"), then with "all" every
+    // item's line (another screen or panel: the roles differ), with "some" only the lines that
+    // changed, each after its index and a tab; last "focus" and the focused item's index.
     void mirror(double now) {
         mirrorDue_ = false;
         mirroredAt_ = now;
@@ -172,21 +177,60 @@ class WebGame {
         Description d = front_.describe();
         const int at = front_.focusIndex(d);
         const float u = console_.rectUnit > 0 ? console_.rectUnit : 1;
-        for (Described& i : d.items)
-            i.rect = {i.rect.x / u, i.rect.y / u, i.rect.w / u, i.rect.h / u};
-        std::string text = "page\t" + d.language + "\t" + d.title + "\n" + d.lines() + "focus\t" +
-                           std::to_string(at) + "\n";
+        shownNow_.resize(d.items.size());
+        bool same = shownNow_.size() == shown_.size();
+        for (std::size_t i = 0; i < d.items.size(); ++i) {
+            Described& item = d.items[i];
+            item.rect = {item.rect.x / u, item.rect.y / u, item.rect.w / u, item.rect.h / u};
+            shownNow_[i].clear();
+            appendLine(item, shownNow_[i]);
+            if (same && roleOf(shownNow_[i]) != roleOf(shown_[i])) same = false;
+        }
+        std::string& text = mirrorText_;
+        text.clear();
+        text += "page\t";
+        text += d.language;
+        text += '\t';
+        text += d.title;
+        text += same ? "\tsome\n" : "\tall\n";
+        bool changed =
+            !same || d.language != shownLanguage_ || d.title != shownTitle_ || at != shownFocus_;
+        char index[16];
+        for (std::size_t i = 0; i < shownNow_.size(); ++i) {
+            if (same) {
+                if (shownNow_[i] == shown_[i]) continue;
+                changed = true;
+                const auto r = std::to_chars(index, index + sizeof index, i);
+                text.append(index, r.ptr);
+                text += '\t';
+            }
+            text += shownNow_[i];
+        }
+        text += "focus\t";
+        const auto r = std::to_chars(index, index + sizeof index, at);
+        text.append(index, r.ptr);
+        text += '\n';
         mirroredScreen_ = app_.currentScreen();
-        mirrorChanged_ = text != mirrored_;
-        if (!mirrorChanged_) return;
-        mirrored_ = std::move(text);
-        kv_mirror(mirrored_.c_str(), emscripten_get_now() - t0);
+        mirrorChanged_ = changed;
+        if (!changed) {
+            kv_mirror(nullptr, emscripten_get_now() - t0);
+            return;
+        }
+        shown_.swap(shownNow_);
+        shownLanguage_ = d.language;
+        shownTitle_ = d.title;
+        shownFocus_ = at;
+        kv_mirror(text.c_str(), emscripten_get_now() - t0);
+    }
+    static std::string_view roleOf(std::string_view line) {
+        return line.substr(0, line.find('\t'));
     }
 
     // The phone's back gesture may leave the page, as an app's back does; Escape never does.
     void back(bool gesture) {
         if (!app_.screen() || failed_) return;
         guarded([&] { front_.back(gesture); });
+        mirrorDue_ = true;
     }
     int screen() const { return app_.currentScreen(); }
 
@@ -271,7 +315,9 @@ class WebGame {
         const bool settled = (!moving && movedSinceMirror_) || mirrorChanged_ ||
                              app_.currentScreen() != mirroredScreen_;
         const double every = moving ? 100 : settled ? 0 : 5000;
-        if (mirrorDue_ || (!changed.empty() && now - mirroredAt_ > every)) mirror(now);
+        // Once what moved has stopped (a panel faded out) it is told, with or without a redraw.
+        const bool stopped = !moving && movedSinceMirror_;
+        if (mirrorDue_ || stopped || (!changed.empty() && now - mirroredAt_ > every)) mirror(now);
         movedSinceMirror_ = moving || (movedSinceMirror_ && now != mirroredAt_);
         // Nothing is fetched before the first frame is on the canvas but what it needs; the
         // other screens and lists come once the day is there to play.
@@ -431,7 +477,11 @@ class WebGame {
     bool movedSinceMirror_ = false, mirrorChanged_ = true;
     int mirroredScreen_ = -1;
     double mirroredAt_ = 0;
-    std::string mirrored_;
+    // The item lines the page was last handed, and those of the description being made (kept
+    // to reuse their buffers).
+    std::vector<std::string> shown_, shownNow_;
+    std::string shownLanguage_, shownTitle_, mirrorText_;
+    int shownFocus_ = -2;
 };
 
 std::unique_ptr<WebGame> game;

@@ -184,9 +184,12 @@ mergeInto(LibraryManager.library, {
     } catch (e) {}
   },
 
+  // text: the lines that changed, or null when a description found nothing new (its cost
+  // still counts).
   kv_mirror: function (text, ms) {
     try {
-      Module.kvMirror(UTF8ToString(text), ms);
+      var t0 = performance.now();
+      Module.kvMirror(text ? UTF8ToString(text) : null, ms, t0);
     } catch (e) {
       console.error('kvelmo: mirror: ' + e.message);
     }

@@ -153,8 +153,21 @@ test('every shown button is named and reached by Tab; a panel opened by the keyb
     !!document.activeElement.closest('[role=dialog]')));
   const dialog = (await tree(context, page)).find((n) => n.role === 'dialog');
   assert.equal(dialog.name, 'STATISTIKY');
+  // What the panel covers is not read while it is open, nor a closed panel after it closes,
+  // however the page keeps them; opened again, it is the one dialog and takes the focus again.
+  const covered = (nodes) => nodes.filter((n) => n.role === 'gridcell' || n.name === 'Nabídka');
+  assert.deepEqual(covered(await tree(context, page)), []);
   await page.keyboard.press('Escape');
   await until('the focus back', async () => (await activeName(page)) === 'Statistika');
+  await until('the board read again', async () => covered(await tree(context, page)).length === 31);
+  assert.deepEqual((await tree(context, page)).filter((n) => n.role === 'dialog'), []);
+  await page.keyboard.press('Enter');
+  await until('the focus in the panel again', async () => page.evaluate(() =>
+    !!document.activeElement.closest('[role=dialog]')));
+  assert.deepEqual((await tree(context, page)).filter((n) => n.role === 'dialog').map((n) => n.name), ['STATISTIKY']);
+  assert.deepEqual(covered(await tree(context, page)), []);
+  await page.keyboard.press('Escape');
+  await until('the focus back again', async () => (await activeName(page)) === 'Statistika');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -292,12 +292,25 @@ async function idle(browser) {
     `(median ${median(turns).toFixed(2)} ms a second)`);
 }
 
-// The accessible mirror: what each change a player sees costs the page, the game's part (its
-// description) and the page's (the elements patched), over rows typed and scored, the focus
-// moved by Tab and a panel opened and closed; and a description alone, made 200 times.
+// The accessible mirror: what each change a player sees costs the page, in three parts: the
+// game's description (C++, what it hands over), the page's script (reading it, patching or
+// building elements) and the focus call that follows the game's ring; over rows typed and
+// scored, the focus moved by Tab, and panels opened and closed by the keyboard. Descriptions
+// that found nothing new to hand over are counted apart. The page is cross-origin isolated
+// (the headers added here), so that its clock counts in 5 us rather than 0.1 ms.
+async function isolated(context) {
+  await context.route('**/*', async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, headers: { ...response.headers(),
+      'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' } });
+  });
+}
+
 async function mirror(browser) {
-  const { context, page } = await phone(browser, { fixedTime: null });
+  const { context, page } = await phone(browser, { fixedTime: null, serviceWorkers: 'block' });
+  await isolated(context);
   await start(page);
+  const precise = await page.evaluate(() => window.crossOriginIsolated);
   await q(page, 'call CloseHelp');
   const answer = (await list(page, 'cs_daily.txt'))[Number(await q(page, 'field slovo'))];
   const words = (await list(page, 'cs_all.txt')).filter((w) => w !== answer && /^[A-Z]+$/.test(w)).slice(0, 3);
@@ -309,10 +322,18 @@ async function mirror(browser) {
     await sleep(1800);
   }
   for (let i = 0; i < 10; ++i) { await page.keyboard.press('Tab'); await sleep(120); }
-  await q(page, 'call OpenStats');
-  await sleep(800);
-  await page.keyboard.press('Escape');
-  await sleep(800);
+  // Each header button's panel, opened by the keyboard (the focus goes into it) and closed by
+  // Escape (the focus comes back).
+  for (const name of ['Statistika', 'Jak hrát', 'Nabídka', 'Statistika']) {
+    for (let i = 0; i < 60 && (await q(page, 'focused')).split('\t')[1] !== name; ++i) {
+      await page.keyboard.press('Tab');
+      await sleep(60);
+    }
+    await page.keyboard.press('Enter');
+    await sleep(800);
+    await page.keyboard.press('Escape');
+    await sleep(800);
+  }
   const last = await page.evaluate(() => window.kvMirrorCost.last);
   const alone = await page.evaluate(() => {
     const t0 = performance.now();
@@ -320,12 +341,19 @@ async function mirror(browser) {
     return (performance.now() - t0) / 200;
   });
   await context.close();
-  const f = (x) => x.toFixed(2);
-  const patched = last.filter((c) => c[2]), rebuilt = last.filter((c) => !c[2]);
-  const stat = (xs, i) => xs.length ? `median ${f(median(xs.map((c) => c[i])))} ms, slowest ${f(Math.max(...xs.map((c) => c[i])))} ms` : 'none';
-  console.log(`the accessible mirror: ${last.length} changes; ${patched.length} patched in place: ${stat(patched, 1)} ` +
-    `(the game's description ${stat(patched, 0)}); ${rebuilt.length} new screens or panels built: ${stat(rebuilt, 1)}; ` +
-    `a description alone ${f(alone)} ms (goal: under 0.5 ms a change; the browser's clock counts in 0.1 ms)`);
+  const f = (x) => x.toFixed(precise ? 3 : 2);
+  const total = (c) => c.game + c.script + c.focus;
+  const stat = (xs, part) => xs.length ? `median ${f(median(xs.map(part)))}, slowest ${f(Math.max(...xs.map(part)))}` : '-';
+  const line = (what, xs) => `    ${what}: ${xs.length}; all ${stat(xs, total)} ms (goal: under 0.5 ms); ` +
+    `description ${stat(xs, (c) => c.game)}, script ${stat(xs, (c) => c.script)}, focus ${stat(xs, (c) => c.focus)}`;
+  const changes = last.filter((c) => c.kind !== 'same');
+  console.log(`the accessible mirror (${precise ? 'a 5 us clock' : 'the clock counts in 0.1 ms'}): ` +
+    `${changes.length} changes, slowest ${f(Math.max(...changes.map(total)))} ms`);
+  console.log(line('patched in place', last.filter((c) => c.kind === 'patch')));
+  console.log(line('new screens or panels built', last.filter((c) => c.kind === 'build')));
+  console.log(line('panels closed or opened again (kept aside)', last.filter((c) => c.kind === 'again')));
+  console.log(line('described with nothing new', last.filter((c) => c.kind === 'same')));
+  console.log(`    a description alone, 200 in a row through the driver: ${f(alone)} ms each`);
 }
 
 const browser = await launch();

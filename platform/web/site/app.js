@@ -494,9 +494,12 @@
   // a screen reader reads the board, the keys, the panels and what is announced. The names and
   // states are the game's; a press of an element presses the game's button.
   var a11y = document.getElementById('a11y'), live = document.getElementById('live');
-  // lines: the item lines last handed over, els their elements (null for the status); spare:
-  // elements of the screen before, by their line, for a panel that closes onto it again.
-  var mirrored = { lines: [], roles: [], els: [], spare: new Map(), status: '', focus: -1, selfFocus: false };
+  // layer: what is shown, one screen's or panel's elements in a container of their own (lines:
+  // the item lines last handed over, roles theirs, els their elements, null for the status,
+  // statusAt the status line's index or -1); kept: layers of this screen put aside, the last
+  // used last; spare: elements of the screen before, by their line, for a screen that brings
+  // them back.
+  var mirrored = { layer: null, kept: [], spare: new Map(), status: '', focus: -1, selfFocus: false };
   // What each change cost, the game's part and the page's (the benchmark reads them).
   var mirrorCost = window.kvMirrorCost = { changes: 0, totalMs: 0, maxMs: 0, gameMs: 0, last: [] };
   var ROLES = { button: 'button', 'switch': 'switch', cell: 'gridcell', dialog: 'dialog',
@@ -506,6 +509,7 @@
     if (ROLES[role]) el.setAttribute('role', ROLES[role]);
     if (role === 'button' || role === 'switch' || role === 'cell') el.tabIndex = -1;
     if (role === 'dialog') el.setAttribute('aria-modal', 'true');
+    if (role === 'dialog' || role === 'grid' || role === 'row') el.className = 'fill';
     el.kvRole = role;
     return el;
   }
@@ -533,22 +537,25 @@
     el.kvLine = line;
   }
   function roleOf(line) { return line.slice(0, line.indexOf('\t')); }
-  // A new screen or panel: the elements of lines seen on this screen or the one before are
-  // taken again as they are (closing a panel brings the board back unchanged), the rest made,
-  // and the whole put in at once.
-  function rebuild(lines, roles) {
-    var pool = mirrored.spare;
-    mirrored.els.forEach(function (el) {
-      if (!el) return;
-      var same = pool.get(el.kvLine);
-      if (same) same.push(el); else pool.set(el.kvLine, [el]);
-    });
+  function layerOf(lines, roles) {
+    var el = document.createElement('div');
+    el.className = 'fill';
+    return { el: el, lines: lines, roles: roles, els: [], statusAt: roles.lastIndexOf('status') };
+  }
+  function sameRoles(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  // Its elements, made or taken from the pool by their line, put in at once.
+  function fill(layer, pool) {
+    var lines = layer.lines, roles = layer.roles;
     var into = document.createDocumentFragment();
     var els = [], top = into, grid = null, row = null;
     for (var i = 0; i < lines.length; ++i) {
       var role = roles[i];
       if (role === 'status') { els.push(null); continue; }
-      var kept = pool.get(lines[i]), el = kept && kept.pop();
+      var kept = pool && pool.get(lines[i]), el = kept && kept.pop();
       if (!el) {
         el = mirrorElement(role);
         patch(el, lines[i]);
@@ -561,17 +568,76 @@
       else { grid = row = null; top.appendChild(el); }
       els.push(el);
     }
-    // What the screen before kept and this one did not take waits one more screen.
-    var spare = new Map();
-    mirrored.els.forEach(function (el) {
-      if (el && el.kvI !== undefined && els[el.kvI] !== el) {
-        var same = spare.get(el.kvLine);
-        if (same) same.push(el); else spare.set(el.kvLine, [el]);
+    layer.els = els;
+    layer.el.replaceChildren(into);
+  }
+  // A layer put aside stays built, styled and laid out, only unread (aria-hidden, and a dialog
+  // no longer a dialog), so that showing it again costs no restyle or layout: what a panel
+  // covers while it is open, and a closed panel, for when it opens again.
+  function park(layer) {
+    layer.el.setAttribute('aria-hidden', 'true');
+    if (layer.roles[0] === 'dialog') layer.els[0].removeAttribute('role');
+  }
+  function unpark(layer) {
+    layer.el.removeAttribute('aria-hidden');
+    if (layer.roles[0] === 'dialog') layer.els[0].setAttribute('role', 'dialog');
+  }
+  // Another screen or panel. A layer kept aside with the same roles (the screen a panel closes
+  // onto, a panel opened before) is shown again, patched where its lines changed meanwhile; a
+  // panel new to the screen gets a layer of its own over the one it covers, which is kept; a
+  // new screen takes again the elements of lines seen on this screen or the one before (a pool
+  // by line), makes the rest, and drops the layers kept for the screen before.
+  var KEPT = 6;
+  function rebuild(lines, roles) {
+    var was = mirrored.layer, kept = mirrored.kept;
+    for (var k = kept.length - 1; k >= 0 && !sameRoles(kept[k].roles, roles); --k);
+    if (k >= 0 || (was && roles[0] === 'dialog')) {
+      var layer;
+      if (k >= 0) {
+        layer = kept.splice(k, 1)[0];
+        for (var i = 0; i < lines.length; ++i)
+          if (lines[i] !== layer.lines[i] && layer.els[i]) patch(layer.els[i], lines[i]);
+        layer.lines = lines;
+        unpark(layer);
+      } else {
+        layer = layerOf(lines, roles);
+        fill(layer, null);
+        a11y.appendChild(layer.el);
       }
+      if (was) {
+        park(was);
+        kept.push(was);
+        if (kept.length > KEPT) kept.shift().el.remove();
+      }
+      mirrored.layer = layer;
+      return k >= 0;
+    }
+    var pool = mirrored.spare;
+    var gone = was ? kept.concat([was]) : kept;
+    gone.forEach(function (l) {
+      l.els.forEach(function (el) {
+        if (!el) return;
+        var same = pool.get(el.kvLine);
+        if (same) same.push(el); else pool.set(el.kvLine, [el]);
+      });
+    });
+    var layer = layerOf(lines, roles);
+    fill(layer, pool);
+    // What the screens before kept and this one did not take waits one more screen.
+    var spare = new Map();
+    gone.forEach(function (l) {
+      l.els.forEach(function (el) {
+        if (el && layer.els[el.kvI] !== el) {
+          var same = spare.get(el.kvLine);
+          if (same) same.push(el); else spare.set(el.kvLine, [el]);
+        }
+      });
     });
     mirrored.spare = spare;
-    a11y.replaceChildren(into);
-    mirrored.els = els;
+    mirrored.kept = [];
+    a11y.replaceChildren(layer.el);
+    mirrored.layer = layer;
+    return false;
   }
   // Where the player types into a field of the page's own, its keys and its focus are its.
   function typingInField() {
@@ -579,58 +645,68 @@
     if (!a || a === document.body || a11y.contains(a)) return false;
     return a.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(a.tagName);
   }
-  function mirror(text, ms) {
-    var t0 = performance.now();
+  // Page::mirror's lines: the head, then every line ("all") or the changed ones after their
+  // index ("some"), then the focus.
+  function mirror(text, ms, t0) {
+    if (text === null) { count(ms, performance.now() - t0, 0, 'same'); return; }
     var all = text.split('\n'), head = all[0].split('\t'), focus = -1;
     if (head[1] && document.documentElement.lang !== head[1]) document.documentElement.lang = head[1];
     if (head[2] && document.title !== head[2]) document.title = head[2];
-    var lines = [];
+    var layer = mirrored.layer, whole = head[3] !== 'some' || !layer;
+    var lines = whole ? [] : layer.lines;
     for (var n = 1; n < all.length; ++n) {
       var line = all[n];
-      if (line.lastIndexOf('focus\t', 0) === 0) focus = +line.slice(6);
-      else if (line) lines.push(line);
+      if (!line) continue;
+      if (line.lastIndexOf('focus\t', 0) === 0) { focus = +line.slice(6); continue; }
+      if (whole) { lines.push(line); continue; }
+      var tab = line.indexOf('\t'), i = +line.slice(0, tab);
+      if (!(i >= 0 && i < lines.length)) continue;
+      lines[i] = line.slice(tab + 1);
+      if (layer.els[i]) patch(layer.els[i], lines[i]);
     }
-    // Only the lines that changed are read; a change of roles is another screen.
-    var was = mirrored.lines, roles = mirrored.roles, same = lines.length === was.length;
-    if (same) {
-      for (var i = 0; i < lines.length && same; ++i)
-        if (lines[i] !== was[i] && roleOf(lines[i]) !== roles[i]) same = false;
+    var again = false;
+    if (whole) {
+      again = rebuild(lines, lines.map(roleOf));
+      layer = mirrored.layer;
     }
-    if (!same) {
-      roles = lines.map(roleOf);
-      rebuild(lines, roles);
-    }
-    var status = '';
-    for (var j = 0; j < lines.length; ++j) {
-      if (roles[j] === 'status') status = lines[j].split('\t')[1];
-      else if (same && lines[j] !== was[j]) patch(mirrored.els[j], lines[j]);
-    }
-    mirrored.lines = lines;
-    mirrored.roles = roles;
     // Said once when it changes; the same words again later are said again.
+    var status = layer.statusAt >= 0 ? layer.lines[layer.statusAt].split('\t')[1] : '';
     if (status !== mirrored.status) {
       mirrored.status = status;
       live.textContent = status;
     }
     // The browser's focus follows the game's, so a screen reader's cursor is where the ring is;
     // a field of the page's own being typed in keeps it.
-    var el = focus >= 0 ? mirrored.els[focus] : null;
-    if (el && document.activeElement !== el && !typingInField()) {
+    var el = focus >= 0 ? layer.els[focus] : null, t1 = performance.now(), t2 = t1;
+    var a = document.activeElement;
+    if (el && a !== el && !typingInField()) {
       mirrored.selfFocus = true;
       el.focus({ preventScroll: true });
       mirrored.selfFocus = false;
+      t2 = performance.now();
+    } else if (!el && a && a11y.contains(a) && !layer.el.contains(a)) {
+      a.blur();  // nothing put aside keeps the focus
+      t2 = performance.now();
     }
     mirrored.focus = focus;
-    var cost = ms + performance.now() - t0;
-    mirrorCost.changes++;
+    count(ms, t1 - t0 + performance.now() - t2, t2 - t1, again ? 'again' : whole ? 'build' : 'patch');
+  }
+  // kind: patch (lines changed in place), build (a new screen or panel), again (a screen or
+  // panel kept aside shown again), same (described, and nothing to hand over).
+  function count(ms, script, focus, kind) {
+    var cost = ms + script + focus;
+    if (kind !== 'same') {
+      mirrorCost.changes++;
+      mirrorCost.totalMs += cost;
+      mirrorCost.maxMs = Math.max(mirrorCost.maxMs, cost);
+    }
     mirrorCost.gameMs += ms;
-    mirrorCost.totalMs += cost;
-    mirrorCost.maxMs = Math.max(mirrorCost.maxMs, cost);
-    if (mirrorCost.last.length >= 200) mirrorCost.last.shift();
-    mirrorCost.last.push([+ms.toFixed(2), +cost.toFixed(2), same && was.length > 0]);
+    if (mirrorCost.last.length >= 400) mirrorCost.last.shift();
+    mirrorCost.last.push({ game: ms, script: script, focus: focus, kind: kind });
   }
   function mirrorItem(e) {
     var el = e.target && e.target.closest ? e.target.closest('[data-i]') : null;
+    if (el && (!mirrored.layer || !mirrored.layer.el.contains(el))) return -1;
     return el ? +el.dataset.i : -1;
   }
   // A screen reader's press (or a click that reached the mirror) presses the game's button.
