@@ -1,8 +1,6 @@
 // A returning player on the desktop's SQLite store, with an empty store and with five years of
-// played days in both languages: the store opened as the window opens it and the daily screen
-// started to its first frame, and a letter typed then taken back. Goal: history within 1.3x of
-// an empty store. The store's integrity check, which the window runs once the first frame is
-// up, is shown on its own.
+// played days in both languages: the store opened and the daily screen started to its first
+// frame, and a letter typed then taken back. Goal: history within 1.3x of an empty store.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -77,14 +75,7 @@ struct Game {
     kv::RecordingShare share;
     std::optional<kv::App> app;
 
-    static kv::SqliteStore::Options windowOptions() {
-        kv::SqliteStore::Options o;
-        o.checkLater = true;
-        return o;
-    }
-
-    explicit Game(const std::string& path)
-        : store(kv::SqliteStore::open(path, std::cerr, windowOptions())) {
+    explicit Game(const std::string& path) : store(kv::SqliteStore::open(path, std::cerr)) {
         clock.set({2026, 12, 1, 10, 0, 0});
         device.setSize(480, 900);
         app.emplace(kv::App::Services{*store, clock, device, resources, log, random, share, share},
@@ -103,30 +94,11 @@ struct Game {
 void HistoryStart(benchmark::State& state) {
     const std::string path = storeFile(state.range(0) != 0);
     for (auto _ : state) {
-        auto game = std::make_unique<Game>(path);
-        benchmark::DoNotOptimize(game->app->screen());
-        // Closing is the end of a session, not part of its start.
-        state.PauseTiming();
-        game.reset();
-        state.ResumeTiming();
+        Game game(path);
+        benchmark::DoNotOptimize(game.app->screen());
     }
 }
 BENCHMARK(HistoryStart)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// What the window does after the first frame.
-void HistoryCheck(benchmark::State& state) {
-    const std::string path = storeFile(state.range(0) != 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto game = std::make_unique<Game>(path);
-        state.ResumeTiming();
-        game->store->check();
-        state.PauseTiming();
-        game.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(HistoryCheck)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void HistoryKeyPress(benchmark::State& state) {
     Game game(storeFile(state.range(0) != 0));

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -17,9 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <iterator>
 #include <limits>
-#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -98,21 +95,16 @@ std::string resolved(const std::string& path) {
     return ec ? p.string() : full.string();
 }
 
-struct Header {
-    long version = -1;  // the user_version; -1 when the file has no SQLite header
-    bool wal = false;   // in WAL mode: only a checkpoint writes to the file itself
-};
-
-Header readHeader(const std::string& path) {
+// The user_version in the file's header, -1 when it has no SQLite header.
+long headerVersion(const std::string& path) {
     unsigned char h[100];
     std::FILE* f = std::fopen(path.c_str(), "rb");
     const bool got = f && std::fread(h, 1, sizeof h, f) == sizeof h;
     if (f) std::fclose(f);
-    if (!got || std::memcmp(h, "SQLite format 3", 16) != 0) return {};
+    if (!got || std::memcmp(h, "SQLite format 3", 16) != 0) return -1;
     // Big-endian and signed, as PRAGMA user_version reads it.
-    return {static_cast<std::int32_t>((std::uint32_t{h[60]} << 24) | (std::uint32_t{h[61]} << 16) |
-                                      (std::uint32_t{h[62]} << 8) | std::uint32_t{h[63]}),
-            h[18] == 2 && h[19] == 2};
+    return static_cast<std::int32_t>((std::uint32_t{h[60]} << 24) | (std::uint32_t{h[61]} << 16) |
+                                     (std::uint32_t{h[62]} << 8) | std::uint32_t{h[63]});
 }
 
 bool hasWal(const std::string& target) {
@@ -189,47 +181,40 @@ bool moveAside(const std::string& path, std::string& movedTo, std::string& why) 
     return false;
 }
 
-// The value of a row selected as (key, type, ival, fval, tval); none when it does not read.
-// kReadable says the same in SQL. `text`: false gives an empty text for a text value, for
-// when only whether it reads matters.
-std::optional<MemoryStore::Value> rowValue(sqlite3_stmt* s, bool text = true) {
+bool loadRow(sqlite3_stmt* s, MemoryStore& into) {
     if (sqlite3_column_type(s, 0) != SQLITE_TEXT || sqlite3_column_type(s, 1) != SQLITE_INTEGER)
-        return std::nullopt;
+        return false;
+    const std::string key = columnText(s, 0);
     switch (sqlite3_column_int64(s, 1)) {
         case kInt: {
-            if (sqlite3_column_type(s, 2) != SQLITE_INTEGER) return std::nullopt;
+            if (sqlite3_column_type(s, 2) != SQLITE_INTEGER) return false;
             const sqlite3_int64 v = sqlite3_column_int64(s, 2);
             if (v < std::numeric_limits<std::int32_t>::min() ||
                 v > std::numeric_limits<std::int32_t>::max())
-                return std::nullopt;
-            return MemoryStore::Value(std::in_place_index<0>, static_cast<std::int32_t>(v));
+                return false;
+            into.setInt(key, static_cast<std::int32_t>(v));
+            return true;
         }
         case kFloat: {
             const int t = sqlite3_column_type(s, 3);
-            if (t == SQLITE_NULL)  // how SQLite keeps a NaN
-                return MemoryStore::Value(std::in_place_index<1>,
-                                          std::numeric_limits<float>::quiet_NaN());
-            if (t != SQLITE_FLOAT) return std::nullopt;
+            if (t == SQLITE_NULL) {  // how SQLite keeps a NaN
+                into.setFloat(key, std::numeric_limits<float>::quiet_NaN());
+                return true;
+            }
+            if (t != SQLITE_FLOAT) return false;
             const double d = sqlite3_column_double(s, 3);
-            if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return std::nullopt;
-            return MemoryStore::Value(std::in_place_index<1>, static_cast<float>(d));
+            if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return false;
+            into.setFloat(key, static_cast<float>(d));
+            return true;
         }
         case kText:
-            if (sqlite3_column_type(s, 4) != SQLITE_TEXT) return std::nullopt;
-            return MemoryStore::Value(std::in_place_index<2>, text ? columnText(s, 4) : "");
+            if (sqlite3_column_type(s, 4) != SQLITE_TEXT) return false;
+            into.setText(key, columnText(s, 4));
+            return true;
         default:
-            return std::nullopt;
+            return false;
     }
 }
-
-// 1 for a row rowValue() reads, 0 for any other (never NULL). A float beyond a float's range
-// does not read, an infinite one (9e999 in SQL) does.
-constexpr const char* kReadable =
-    "(typeof(key) = 'text' AND typeof(type) = 'integer' AND"
-    " (type = 1 AND typeof(ival) = 'integer' AND ival BETWEEN -2147483648 AND 2147483647"
-    " OR type = 2 AND (typeof(fval) = 'null' OR typeof(fval) = 'real' AND"
-    " (abs(fval) <= 3.4028234663852886e38 OR abs(fval) = 9e999))"
-    " OR type = 3 AND typeof(tval) = 'text'))";
 
 // Our five columns first; a later version or a hand may add columns, as long as a row of
 // ours can still be written without them.
@@ -263,17 +248,20 @@ bool tableShapeOk(sqlite3* db) {
     return i >= std::size(kExpected);
 }
 
-// Every row that reads goes into `values`, the count of those that do not into `skipped`.
-// Returns SQLITE_DONE or the error that stopped the reading.
-int loadRows(sqlite3* db, MemoryStore& values, std::size_t& skipped) {
+// Every row that reads goes into `values`; the text keys of those that do not, into
+// `unreadable`, and their count into `skipped`. Returns SQLITE_DONE or the error that stopped
+// the reading.
+int loadRows(sqlite3* db, MemoryStore& values, std::set<std::string>& unreadable,
+             std::size_t& skipped) {
     Query rows(db, "SELECT key, type, ival, fval, tval FROM kv");
     if (!rows.ok()) return sqlite3_extended_errcode(db);
     int r;
     while ((r = rows.step()) == SQLITE_ROW) {
-        if (auto v = rowValue(rows.get()))
-            values.set(columnText(rows.get(), 0), std::move(*v));
-        else
-            ++skipped;
+        if (loadRow(rows.get(), values)) continue;
+        ++skipped;
+        // A key that is not text is none the game could write, nor delete.
+        if (sqlite3_column_type(rows.get(), 0) == SQLITE_TEXT)
+            unreadable.insert(columnText(rows.get(), 0));
     }
     return r;
 }
@@ -311,7 +299,6 @@ SqliteStore::SqliteStore(std::string path, std::ostream& err, Options options)
     : path_(std::move(path)), err_(&err), options_(std::move(options)) {}
 
 SqliteStore::~SqliteStore() {
-    check();  // so that a file that passes is checkpointed at close
     save(true);
     if (!queue_.empty() && (state_ == StoreState::Saving || state_ == StoreState::Retrying))
         say("the latest changes could not be saved");
@@ -335,7 +322,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::ost
     std::string why;
     switch (s->lock(why)) {
         case Lock::Held:
-            s->load(true);
+            s->load();
             break;
         case Lock::Taken:
             s->readWithoutWriting();
@@ -405,118 +392,11 @@ SqliteStore::FileId SqliteStore::currentFile(bool* absent) const {
 
 void SqliteStore::adopt(Loaded&& loaded) {
     mem_ = std::move(loaded.values);
-    // Without a connection to look keys up through, memory is all there is.
-    whole_ = loaded.whole || !lookup_;
-    known_.clear();
-    damaged_ = false;
+    unreadable_ = std::move(loaded.unreadable);
     queue_.clear();
-    compacted_ = 0;
-    reportSkipped(loaded.skipped);
-}
-
-void SqliteStore::reportSkipped(std::size_t skipped) {
-    if (skipped)
-        say("has " + std::to_string(skipped) + (skipped == 1 ? " row" : " rows") +
+    if (loaded.skipped)
+        say("has " + std::to_string(loaded.skipped) + (loaded.skipped == 1 ? " row" : " rows") +
             " this version cannot read; left in the file as they are");
-}
-
-void SqliteStore::fault(std::string_view key) const {
-    if (whole_ || !lookup_ || known_.find(key) != known_.end()) return;
-    // Never a null pointer, which would bind NULL rather than the empty key.
-    sqlite3_bind_text64(lookup_, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC,
-                        SQLITE_UTF8);
-    const int r = sqlite3_step(lookup_);
-    if (r == SQLITE_ROW || r == SQLITE_DONE) {
-        known_.emplace(key);
-        // A row that does not read is left as it is and reads as absent.
-        if (r == SQLITE_ROW)
-            if (auto v = rowValue(lookup_)) mem_.set(key, std::move(*v));
-    } else if (isCorruption(sqlite3_extended_errcode(db_))) {
-        // Shown as absent for now; the file is checked before anything is written to it.
-        damaged_ = true;
-    }
-    sqlite3_reset(lookup_);
-    sqlite3_clear_bindings(lookup_);
-}
-
-bool SqliteStore::fillCache() {
-    if (whole_) return true;
-    if (!db_) return false;
-    MemoryStore::Map got;
-    {
-        Query rows(db_, "SELECT key, type, ival, fval, tval FROM kv");
-        if (!rows.ok()) return false;
-        int r;
-        while ((r = rows.step()) == SQLITE_ROW) {
-            sqlite3_stmt* s = rows.get();
-            if (sqlite3_column_type(s, 0) != SQLITE_TEXT) continue;
-            std::string key = columnText(s, 0);
-            // What the game read or wrote since counts over the file.
-            if (known_.count(key)) continue;
-            if (auto v = rowValue(s)) got.emplace(std::move(key), std::move(*v));
-        }
-        if (r != SQLITE_DONE) {
-            if (isCorruption(r)) damaged_ = true;
-            return false;
-        }
-    }
-    for (auto& [key, value] : got)
-        mem_.set(key, std::move(value));
-    whole_ = true;
-    known_.clear();
-    return true;
-}
-
-bool SqliteStore::quickCheck(bool& damaged, std::string& why) {
-    Query q(db_, "PRAGMA quick_check");
-    if (!q.ok() || q.step() != SQLITE_ROW) {
-        damaged = isCorruption(sqlite3_extended_errcode(db_));
-        why = sqlite3_errmsg(db_);
-        return false;
-    }
-    const std::string verdict = columnText(q.get(), 0);
-    damaged = verdict != "ok";
-    if (damaged) why = "integrity check failed: " + verdict;
-    return !damaged;
-}
-
-bool SqliteStore::countSkipped(std::size_t& skipped) {
-    // By rowValue() itself rather than kReadable, which SQL evaluates several times slower.
-    Query rows(db_, "SELECT key, type, ival, fval, tval FROM kv");
-    if (!rows.ok()) return false;
-    std::size_t n = 0;
-    int r;
-    while ((r = rows.step()) == SQLITE_ROW)
-        n += !rowValue(rows.get(), false);
-    if (r != SQLITE_DONE) {
-        if (isCorruption(r)) damaged_ = true;
-        return false;
-    }
-    skipped = n;
-    return true;
-}
-
-void SqliteStore::check() {
-    if ((!checkPending_ && !damaged_) || !db_) return;
-    damaged_ = false;
-    bool damaged = false;
-    std::size_t skipped = 0;
-    std::string why;
-    if (quickCheck(damaged, why) && (!checkPending_ || countSkipped(skipped))) {
-        if (!checkPending_) return;
-        checkPending_ = false;
-        checkedFile_ = true;
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        sqlite3_exec(db_, "PRAGMA wal_autocheckpoint = 1000", nullptr, nullptr, nullptr);
-        reportSkipped(skipped);
-        return;
-    }
-    // Not damaged: the check could not run now (the destructor tries again).
-    if (!damaged) return;
-    // Read again and checked at once: a damaged file is put aside, without what was written
-    // to its -wal since (never checkpointed into it while unchecked), and the game starts
-    // afresh.
-    reload("did not pass its integrity check (" + why + ")");
 }
 
 void SqliteStore::startRetrying(const std::string& why) {
@@ -534,7 +414,6 @@ void SqliteStore::becomeNewer() {
 }
 
 void SqliteStore::becomeLooker() {
-    fillCache();  // what is not yet read can no longer be looked up
     detach();
     unlock();
     queue_.clear();
@@ -552,15 +431,13 @@ void SqliteStore::readWithoutWriting() {
     if (newer) becomeNewer();
 }
 
-void SqliteStore::load(bool atOpen) {
+void SqliteStore::load() {
     detach();
     failing_ = false;
     readFile_ = checkedFile_ = false;
     Loaded got;
     std::string why;
-    // Only the start waits for nothing: a file read again mid-game is checked at once.
-    const bool later = atOpen && options_.checkLater;
-    Verdict v = attach(true, &got, why, true, later);
+    Verdict v = attach(true, &got, why);
     if (v == Verdict::Corrupt) {
         std::string movedTo, moveWhy;
         if (!moveAside(path_, movedTo, moveWhy)) {
@@ -574,7 +451,7 @@ void SqliteStore::load(bool atOpen) {
         movedAside_ = movedTo;
         got = {};
         std::string freshWhy;
-        v = attach(true, &got, freshWhy, true);
+        v = attach(true, &got, freshWhy);
         if (v == Verdict::Ok) {
             say("is unreadable (" + why + "); kept it as " + movedTo +
                 " and started with an empty store");
@@ -599,13 +476,12 @@ void SqliteStore::load(bool atOpen) {
         return;
     }
     file_ = currentFile();
-    if (v == Verdict::NotWritable && !got.whole) {
+    if (v == Verdict::NotWritable && !got.read) {
         readWithoutWriting();
         if (state_ != StoreState::Newer) startRetrying(why);
         return;
     }
-    readFile_ = true;
-    checkedFile_ = v == Verdict::Ok ? !checkPending_ : !later;
+    readFile_ = checkedFile_ = true;
     adopt(std::move(got));
     if (v == Verdict::Ok)
         state_ = StoreState::Saving;
@@ -613,21 +489,10 @@ void SqliteStore::load(bool atOpen) {
         startRetrying(why);
 }
 
-SqliteStore::Verdict SqliteStore::attach(bool check, Loaded* into, std::string& why, bool lazy,
-                                         bool later) {
+SqliteStore::Verdict SqliteStore::attach(bool check, Loaded* into, std::string& why) {
     detach();
     auto fail = [&](Verdict v, std::string reason) {
         why = std::move(reason);
-        // What can no longer be looked up is read while the connection is still there.
-        if (v == Verdict::NotWritable && lazy && into && into->read && !into->whole && db_) {
-            MemoryStore values;
-            std::size_t skipped = 0;
-            if (loadRows(db_, values, skipped) == SQLITE_DONE) {
-                into->values = std::move(values);
-                into->skipped = skipped;
-                into->whole = true;
-            }
-        }
         detach();
         return v;
     };
@@ -643,18 +508,16 @@ SqliteStore::Verdict SqliteStore::attach(bool check, Loaded* into, std::string& 
     if (ec)
         return fail(Verdict::NotWritable, "cannot create " + parent.string() + ": " + ec.message());
 
-    const Header header = readHeader(path_);
-    const bool walLeft = hasWal(resolved(path_));
     // A newer game's file, with no -wal whose changes its header may not show yet, is read as
     // an immutable file: even a -wal and -shm of our own would be more than it had.
-    if (into && check && header.version > kSchemaVersion && !walLeft) {
-        bool newer = false;
-        readOnly(*into, newer, true);
-        return fail(Verdict::Newer, "schema version " + std::to_string(header.version));
+    if (into && check) {
+        const long version = headerVersion(path_);
+        if (version > kSchemaVersion && !hasWal(resolved(path_))) {
+            bool newer = false;
+            readOnly(*into, newer, true);
+            return fail(Verdict::Newer, "schema version " + std::to_string(version));
+        }
     }
-    // The check can wait only where nothing reaches the file before a checkpoint: a WAL file
-    // closed cleanly, whose -wal will hold nothing but this session's writes.
-    later = later && check && lazy && header.wal && !walLeft;
 
     const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    options_.vfs.empty() ? nullptr : options_.vfs.c_str());
@@ -675,17 +538,14 @@ SqliteStore::Verdict SqliteStore::attach(bool check, Loaded* into, std::string& 
     if (version > kSchemaVersion) {
         // Read, never written nor moved, even when damaged: a newer game may keep more in it
         // than we know of, and it is that game's to mend.
-        if (into && tableShapeOk(db_)) {
-            loadRows(db_, into->values, into->skipped);
-            into->whole = true;
-        }
+        if (into && tableShapeOk(db_)) loadRows(db_, into->values, into->unreadable, into->skipped);
         return fail(Verdict::Newer, "schema version " + std::to_string(version));
     }
-    if (check && !later) {
-        bool damaged = false;
-        std::string verdict;
-        if (!quickCheck(damaged, verdict))
-            return fail(damaged ? Verdict::Corrupt : Verdict::NotWritable, verdict);
+    if (check) {
+        Query q(db_, "PRAGMA quick_check");
+        if (!q.ok() || q.step() != SQLITE_ROW) return sqlFail("");
+        const std::string verdict = columnText(q.get(), 0);
+        if (verdict != "ok") return fail(Verdict::Corrupt, "integrity check failed: " + verdict);
     }
     {
         Query n(db_, "SELECT count(*) FROM sqlite_master");
@@ -700,30 +560,17 @@ SqliteStore::Verdict SqliteStore::attach(bool check, Loaded* into, std::string& 
                                               ", expected " + std::to_string(kSchemaVersion));
         if (!tableShapeOk(db_))
             return fail(Verdict::Corrupt, "table kv is missing or has the wrong columns");
-    }
-    if (into) {
-        if (fresh) {
-            into->whole = true;
-        } else if (!lazy) {
+        if (into) {
             Loaded got;
-            if (loadRows(db_, got.values, got.skipped) != SQLITE_DONE) return sqlFail("");
-            got.whole = true;
+            if (loadRows(db_, got.values, got.unreadable, got.skipped) != SQLITE_DONE)
+                return sqlFail("");
             *into = std::move(got);
-        } else if (check && !later && !countSkipped(into->skipped)) {
-            return sqlFail("");
         }
-        into->read = true;
     }
+    if (into) into->read = true;
     if (sqlite3_db_readonly(db_, "main") == 1)
         return fail(Verdict::NotWritable, "the file is read-only");
-    if (later) {
-        // Until check(): nothing checkpointed, neither as it goes nor at close.
-        if (sqlite3_exec(db_, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr) !=
-            SQLITE_OK)
-            return sqlFail("");
-    } else {
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // WAL + synchronous=NORMAL: a commit is complete once its frames are written to the WAL,
     // which the OS keeps when the process is killed, and WAL recovery drops any partly written
@@ -733,9 +580,6 @@ SqliteStore::Verdict SqliteStore::attach(bool check, Loaded* into, std::string& 
         Query wal(db_, "PRAGMA journal_mode=WAL");
         if (!wal.ok() || wal.step() != SQLITE_ROW) return sqlFail("");
         const bool isWal = columnText(wal.get(), 0) == "wal";
-        // Writes would go to the file itself: it is checked first.
-        if (later && !isWal)
-            return fail(Verdict::NotWritable, "the file cannot be kept in WAL mode");
         const char* sync = isWal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
         if (sqlite3_exec(db_, sync, nullptr, nullptr, nullptr) != SQLITE_OK) return sqlFail("");
     }
@@ -746,18 +590,15 @@ SqliteStore::Verdict SqliteStore::attach(bool check, Loaded* into, std::string& 
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) ==
                SQLITE_OK;
     };
-    const std::string eraseAll = std::string("DELETE FROM kv WHERE ") + kReadable + " IS 1";
     // An upsert rather than a replace, so columns of a later version keep their values.
     if (!prepare("INSERT INTO kv(key, type, ival, fval, tval) VALUES (?1, ?2, ?3, ?4, ?5)"
                  " ON CONFLICT(key) DO UPDATE SET type = excluded.type, ival = excluded.ival,"
                  " fval = excluded.fval, tval = excluded.tval",
                  &upsert_) ||
         !prepare("DELETE FROM kv WHERE key = ?1", &erase_) ||
-        !prepare(eraseAll.c_str(), &eraseAll_) ||
-        !prepare("SELECT key, type, ival, fval, tval FROM kv WHERE key = ?1", &lookup_))
+        !prepare("DELETE FROM kv WHERE typeof(key) = 'text'", &eraseAll_))
         return sqlFail("");
     wal_ = fileId(resolved(path_) + "-wal");
-    checkPending_ = later;
     return Verdict::Ok;
 }
 
@@ -781,8 +622,7 @@ bool SqliteStore::readOnly(Loaded& into, bool& newer, bool immutable) {
                 const int version = sqlite3_column_int(q.get(), 0);
                 newer = version > kSchemaVersion;
                 if ((version == kSchemaVersion || newer) && tableShapeOk(db))
-                    loadRows(db, into.values, into.skipped);  // as far as it reads
-                into.whole = true;
+                    loadRows(db, into.values, into.unreadable, into.skipped);  // as far as it reads
             }
         }
         sqlite3_close_v2(db);
@@ -792,14 +632,12 @@ bool SqliteStore::readOnly(Loaded& into, bool& newer, bool immutable) {
 }
 
 void SqliteStore::detach() {
-    sqlite3_finalize(lookup_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(erase_);
     sqlite3_finalize(eraseAll_);
-    lookup_ = upsert_ = erase_ = eraseAll_ = nullptr;
+    upsert_ = erase_ = eraseAll_ = nullptr;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    checkPending_ = false;
 }
 
 void SqliteStore::dropOwnWal() {
@@ -874,12 +712,7 @@ SqliteStore::Ready SqliteStore::readyToWrite(std::string& why) {
         }
     }
     if (absent && file_.exists) {
-        // Writing on would go to a file no longer reachable by its name, lost at exit. What
-        // the game has not looked up yet is read from it first, while the connection has it.
-        if (!fillCache()) {
-            why = "it was removed, and what it held could not be read before writing it again";
-            return Ready::No;
-        }
+        // Writing on would go to a file no longer reachable by its name, lost at exit.
         detach();
         dropOwnWal();
         file_ = {};
@@ -906,11 +739,6 @@ SqliteStore::Ready SqliteStore::readyToWrite(std::string& why) {
 void SqliteStore::save(bool force) {
     if (state_ != StoreState::Saving && state_ != StoreState::Retrying) return;
     if (state_ == StoreState::Saving && queue_.empty()) return;
-    // A look-up met a damaged page: nothing is written before the file is checked.
-    if (damaged_) {
-        check();
-        if (state_ != StoreState::Saving && state_ != StoreState::Retrying) return;
-    }
     const auto now = std::chrono::steady_clock::now();
     if (state_ == StoreState::Retrying && !force && now < nextTry_) return;
     nextTry_ = now + options_.retryEvery;
@@ -925,9 +753,7 @@ void SqliteStore::save(bool force) {
         case Ready::Yes: {
             bool reopen = false;
             written = queue_.empty() || writeQueue(why, reopen);
-            // The next connection must not be the only way to what memory has not read; an
-            // unchecked file stays with this one until check().
-            if (reopen && !checkPending_ && fillCache()) detach();
+            if (reopen) detach();
             break;
         }
     }
@@ -954,37 +780,39 @@ void SqliteStore::enqueue(Op op) {
     // A rewrite writes memory as it is then, which holds this op already.
     if (!queue_.empty() && queue_.front().kind == Op::Kind::Rewrite) return;
     queue_.push_back(std::move(op));
-    // While commits keep failing the queue would grow without end.
-    if (queue_.size() > 2 * compacted_ + 64) {
-        compactQueue();
-        compacted_ = queue_.size();
+    // While commits keep failing the queue would grow without end; memory already holds the
+    // result of every queued op, so writing memory whole is equivalent and bounded.
+    if (queue_.size() > 2 * mem_.entries().size() + 64) {
+        queue_.clear();
+        queue_.push_back({Op::Kind::Rewrite, {}, {}});
     }
-}
-
-void SqliteStore::compactQueue() {
-    // Memory holds the result of every queued op and ops on different keys do not meet, so
-    // after the last erasure of everything (kept with what deleteAll() put before it, one op
-    // a key) the last op of each key does the same.
-    auto from = queue_.end();
-    while (from != queue_.begin() && std::prev(from)->kind != Op::Kind::EraseAll &&
-           std::prev(from)->kind != Op::Kind::Rewrite)
-        --from;
-    std::vector<Op> tail;
-    std::set<std::string> seen;
-    for (auto it = queue_.end(); it != from;) {
-        --it;
-        if (seen.insert(it->key).second) tail.push_back(std::move(*it));
-    }
-    queue_.erase(from, queue_.end());
-    queue_.insert(queue_.end(), std::make_move_iterator(tail.rbegin()),
-                  std::make_move_iterator(tail.rend()));
 }
 
 bool SqliteStore::eraseReadable() {
-    // The rows that read, by what they hold: one that does not read was never the game's.
-    const bool done = sqlite3_step(eraseAll_) == SQLITE_DONE;
-    sqlite3_reset(eraseAll_);
-    return done;
+    if (unreadable_.empty()) {
+        const bool done = sqlite3_step(eraseAll_) == SQLITE_DONE;
+        sqlite3_reset(eraseAll_);
+        return done;
+    }
+    std::vector<std::string> keys;
+    {
+        Query q(db_, "SELECT key FROM kv WHERE typeof(key) = 'text'");
+        if (!q.ok()) return false;
+        int r;
+        while ((r = q.step()) == SQLITE_ROW) {
+            std::string k = columnText(q.get(), 0);
+            if (!unreadable_.count(k)) keys.push_back(std::move(k));
+        }
+        if (r != SQLITE_DONE) return false;
+    }
+    for (const std::string& k : keys) {
+        sqlite3_bind_text64(erase_, 1, k.data(), k.size(), SQLITE_STATIC, SQLITE_UTF8);
+        const bool done = sqlite3_step(erase_) == SQLITE_DONE;
+        sqlite3_reset(erase_);
+        sqlite3_clear_bindings(erase_);
+        if (!done) return false;
+    }
+    return true;
 }
 
 bool SqliteStore::writeSet(const std::string& key, const MemoryStore::Value& value) {
@@ -1049,64 +877,55 @@ bool SqliteStore::writeQueue(std::string& why, bool& reopen) {
 }
 
 int SqliteStore::getInt(std::string_view key, int def) const {
-    fault(key);
     return mem_.getInt(key, def);
 }
 float SqliteStore::getFloat(std::string_view key, float def) const {
-    fault(key);
     return mem_.getFloat(key, def);
 }
 std::string SqliteStore::getText(std::string_view key, std::string_view def) const {
-    fault(key);
     return mem_.getText(key, def);
 }
 bool SqliteStore::has(std::string_view key) const {
-    fault(key);
     return mem_.has(key);
 }
 
-void SqliteStore::set(std::string_view key, MemoryStore::Value value) {
-    // A row that did not read is replaced by this one, which reads.
-    if (!whole_) known_.emplace(key);
-    mem_.set(key, value);
-    enqueue({Op::Kind::Set, std::string(key), std::move(value)});
-}
-
 void SqliteStore::setInt(std::string_view key, int value) {
-    set(key, MemoryStore::Value(std::in_place_index<0>, value));
+    mem_.setInt(key, value);
+    written(key);
+    enqueue({Op::Kind::Set, std::string(key), MemoryStore::Value(std::in_place_index<0>, value)});
 }
 
 void SqliteStore::setFloat(std::string_view key, float value) {
-    set(key, MemoryStore::Value(std::in_place_index<1>, value));
+    mem_.setFloat(key, value);
+    written(key);
+    enqueue({Op::Kind::Set, std::string(key), MemoryStore::Value(std::in_place_index<1>, value)});
 }
 
 void SqliteStore::setText(std::string_view key, std::string_view value) {
-    set(key, MemoryStore::Value(std::in_place_index<2>, std::string(value)));
+    mem_.setText(key, value);
+    written(key);
+    enqueue({Op::Kind::Set, std::string(key), MemoryStore::Value(std::in_place_index<2>, value)});
+}
+
+void SqliteStore::written(std::string_view key) {
+    // The row that did not read is replaced by this one, so it becomes ours.
+    if (!unreadable_.empty()) unreadable_.erase(std::string(key));
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
     // Memory is disk plus the queue, so a key absent here is absent after the queue too.
-    if (!has(key)) return;
+    if (!mem_.has(key)) return;
     mem_.deleteKey(key);
     enqueue({Op::Kind::Erase, std::string(key), {}});
 }
 
 void SqliteStore::deleteAll() {
     mem_.deleteAll();
-    // Nothing the file holds reads after this.
-    whole_ = true;
-    known_.clear();
     if (state_ != StoreState::Saving && state_ != StoreState::Retrying) return;
     if (!queue_.empty() && queue_.front().kind == Op::Kind::Rewrite) return;
-    // Erasing everything makes every earlier queued op moot, but a key written since is the
-    // game's, its row erased even where the one in the file did not read.
-    std::vector<Op> erased;
-    std::set<std::string_view> seen;
-    for (const Op& op : queue_)
-        if ((op.kind == Op::Kind::Set || op.kind == Op::Kind::Erase) && seen.insert(op.key).second)
-            erased.push_back({Op::Kind::Erase, op.key, {}});
-    erased.push_back({Op::Kind::EraseAll, {}, {}});
-    queue_ = std::move(erased);
+    // Erasing everything makes every earlier queued op moot.
+    queue_.clear();
+    queue_.push_back({Op::Kind::EraseAll, {}, {}});
 }
 
 }  // namespace kv

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop settings store: one SQLite 3 file, read a key at a time as the game asks for it.
+// The desktop settings store: one SQLite 3 file, read entirely into memory at open.
 //
 // File layout (PRAGMA user_version = 1):
 //   CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL,
@@ -17,11 +17,8 @@
 // kernel lets go when that process dies; the file itself may stay); SQLite's -wal and -shm;
 // and PATH.corrupt-STAMP, with its own -wal, for a file that could not be read.
 //
-// Memory caches what the game has read or written; a key met for the first time is looked up
-// in the file, so reading does not grow with the history (the integrity check does: see
-// Options::checkLater). A store that does not write, or cannot, reads the whole file at once
-// instead: it keeps no connection to look keys up through. Writes change memory at once and are
-// queued; commit() writes the queue in one transaction, so the file only ever holds whole events.
+// Reads are served from memory. Writes change memory at once and are queued; commit() writes
+// the queue in one transaction, so the file only ever holds whole events.
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
@@ -49,12 +46,6 @@ class SqliteStore : public SettingsStore {
         std::string vfs;
         // A store that cannot be written tries again at a commit at most this often.
         std::chrono::steady_clock::duration retryEvery = std::chrono::seconds(2);
-        // SQLite's integrity check, whose cost grows with the file, waits for check() rather
-        // than delaying the first frame. Until it has passed nothing is checkpointed, so what
-        // the game writes meanwhile stays in the -wal and a file found damaged is put aside
-        // with exactly the bytes it had. Only for a WAL file left without a -wal (closed
-        // cleanly); any other is checked at open.
-        bool checkLater = false;
     };
 
     // Never fails: problems are reported on `err` (which must outlive the store, as later
@@ -94,18 +85,13 @@ class SqliteStore : public SettingsStore {
     // returns true. commit() does the same whenever it has something to write.
     bool reloadIfReplaced();
 
-    // With checkLater: runs the integrity check and reports rows this version cannot read; a
-    // damaged file is put aside and the game starts afresh (generation() changes). Otherwise,
-    // or once done, nothing. The destructor runs it if it has not run.
-    void check();
-
   private:
     struct Op {
         enum class Kind {
             Set,
             Erase,
             EraseAll,  // every row that reads: a row we could not read is not ours to delete
-            Rewrite,   // EraseAll, then all of memory (read whole first) as it is when written
+            Rewrite,   // EraseAll, then all of memory as it is when written
         } kind;
         std::string key;
         MemoryStore::Value value;
@@ -113,9 +99,9 @@ class SqliteStore : public SettingsStore {
     // What a file held when it was read.
     struct Loaded {
         MemoryStore values;
-        std::size_t skipped = 0;  // rows that did not read, of any key
-        bool read = false;        // the rows could be read at all
-        bool whole = false;       // values holds every row that reads (else: looked up later)
+        std::set<std::string> unreadable;  // keys of the rows that did not read
+        std::size_t skipped = 0;           // rows that did not read, of any key
+        bool read = false;                 // the rows could be read at all
     };
     enum class Verdict { Ok, Corrupt, Newer, NotWritable };
     enum class Lock { Held, Taken, Unavailable };
@@ -131,13 +117,11 @@ class SqliteStore : public SettingsStore {
     void unlock();
     // With the lock held: reads the file at path_ and settles the state, moving an unreadable
     // file aside. Memory becomes what the file holds and the queue is dropped.
-    void load(bool atOpen = false);
+    void load();
     void reload(const std::string& what);
-    // Opens path_ for writing; `check` runs SQLite's integrity check first (`later`: leaves it
-    // to check() where it can wait), `into` gets the rows (on NotWritable too, when they could
-    // be read) unless `lazy`, when it gets only the count of rows that do not read.
-    Verdict attach(bool check, Loaded* into, std::string& why, bool lazy = false,
-                   bool later = false);
+    // Opens path_ for writing; `check` runs SQLite's integrity check first, `into` gets the
+    // rows (on NotWritable too, when they could be read).
+    Verdict attach(bool check, Loaded* into, std::string& why);
     void detach();
     // Reads what can be read without writing anything; false when nothing could. `immutable`:
     // only as a file nothing else changes, which leaves no -shm or -wal behind.
@@ -145,17 +129,6 @@ class SqliteStore : public SettingsStore {
     void dropOwnWal();
     void readWithoutWriting();
     void adopt(Loaded&& loaded);
-    // Looks `key` up in the file unless memory already knows it.
-    void fault(std::string_view key) const;
-    // Reads every row memory does not know yet, so that the connection can go; false when
-    // the file could not be read through.
-    bool fillCache();
-    // SQLite's quick check: false with `why`, and `damaged` unless it could not run.
-    bool quickCheck(bool& damaged, std::string& why);
-    // The rows that do not read.
-    bool countSkipped(std::size_t& skipped);
-    void reportSkipped(std::size_t skipped);
-    void compactQueue();
     void startRetrying(const std::string& why);
     void becomeNewer();
     void becomeLooker();
@@ -164,8 +137,8 @@ class SqliteStore : public SettingsStore {
     bool writeQueue(std::string& why, bool& reopen);
     bool writeSet(const std::string& key, const MemoryStore::Value& value);
     bool eraseReadable();
-    void set(std::string_view key, MemoryStore::Value value);
     void enqueue(Op op);
+    void written(std::string_view key);
     // `absent`: the path names nothing (rather than something that cannot be looked at).
     static FileId fileId(const std::string& name, bool* absent = nullptr);
     FileId currentFile(bool* absent = nullptr) const;
@@ -176,25 +149,18 @@ class SqliteStore : public SettingsStore {
     Options options_;
     StoreState state_ = StoreState::Saving;
     std::uint64_t generation_ = 0;
-    // What the game sees: the file's rows as they were read, with the queue applied.
-    mutable MemoryStore mem_;
-    // Keys looked up in the file or written since memory was made, present in mem_ or not.
-    mutable std::set<std::string, std::less<>> known_;
-    bool whole_ = false;            // mem_ holds every row that reads: known_ is not needed
-    mutable bool damaged_ = false;  // a look-up met a damaged page: check before writing
+    MemoryStore mem_;
+    std::set<std::string> unreadable_;
     std::vector<Op> queue_;
-    std::size_t compacted_ = 0;  // the queue's length when it was last compacted
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* lookup_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
     int lockFd_ = -1;
-    FileId file_;                // the file memory was read from, or the one made for it
-    FileId wal_;                 // the -wal of our connection
-    bool readFile_ = false;      // memory was read from file_ (or there was none to read)
-    bool checkedFile_ = false;   // file_ passed SQLite's integrity check
-    bool checkPending_ = false;  // file_ is attached unchecked, waiting for check()
+    FileId file_;               // the file memory was read from, or the one made for it
+    FileId wal_;                // the -wal of our connection
+    bool readFile_ = false;     // memory was read from file_ (or there was none to read)
+    bool checkedFile_ = false;  // file_ passed SQLite's integrity check
     std::string movedAside_;
     std::chrono::steady_clock::time_point nextTry_{};
     bool failing_ = false;  // a failure to save was reported and not yet followed by a success

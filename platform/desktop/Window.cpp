@@ -200,11 +200,6 @@ class Loop {
             const bool shoot = !options_.screenshot.empty() && now - start >= options_.after;
             show(front_.draw(shoot));
             if (shoot) return screenshot();
-            // The store's integrity check, which grows with the history, once the player has
-            // the first picture.
-            if (!checked_)
-                if (auto* file = dynamic_cast<SqliteStore*>(store_.get())) file->check();
-            checked_ = true;
 
             double wait;
             if (front_.movedAtDraw()) {
@@ -396,8 +391,7 @@ class Loop {
     ShareOverlay shareOverlay_;
     std::unique_ptr<LayoutOverlay> consentCard_;
     Picture picture_;
-    long shown_ = 0;        // frames that changed what the window shows
-    bool checked_ = false;  // the store has had its check after the first frame
+    long shown_ = 0;  // frames that changed what the window shows
 };
 
 // The launcher's entry, named as its .desktop file.
@@ -433,11 +427,9 @@ int runWindow(const WindowOptions& o) {
     std::unique_ptr<Loop> loop;
     std::unique_ptr<Painter> painter;
     try {
-        SqliteStore::Options storeOptions;
-        storeOptions.checkLater = true;  // the loop checks it after the first frame
         loop = std::make_unique<Loop>(
-            o, SqliteStore::open(o.storePath.empty() ? defaultStorePath() : o.storePath, std::cerr,
-                                 storeOptions));
+            o,
+            SqliteStore::open(o.storePath.empty() ? defaultStorePath() : o.storePath, std::cerr));
     } catch (const std::exception& e) {
         std::cerr << "kvelmo: " << e.what() << "\n";
         return 2;
