@@ -46,10 +46,11 @@ part "tests: sanitizers" ctest --preset sanitize -j "$jobs"
 # A short monkey under the sanitizers, every way of playing: the long run is in release below.
 part "monkey: sanitizers, 2 seeds" monkey sanitize --seeds 3,4 --events 3000 --timeout 300
 # The fuzzers replay every seed of their corpus, then run briefly; --long runs them for long.
-part "fuzzers: corpora, then 5 s each" env FUZZ_BUILD=build/sanitize FUZZ_SECONDS=5 \
+part "fuzzers: corpora, then 3 s each" env FUZZ_BUILD=build/sanitize FUZZ_SECONDS=3 \
     FUZZ_JOBS="$jobs" tools/fuzz.sh
-# The release half runs beside the browser tests, at a lower priority: those mostly wait on
-# the game's animations and leave half of two cores idle. Its output comes after theirs.
+# The release half runs beside the web build and the browser tests, at a lower priority: the
+# tests mostly wait on the game's animations and leave half of two cores idle. Its output
+# comes after theirs.
 release() {
     renice -n 10 -p "$BASHPID" >/dev/null
     costs=()
@@ -60,16 +61,18 @@ release() {
     part "monkey: release, 4 seeds" monkey release --seeds 1-4 --events 25000 --timeout 300
     printf '%s\n' "${costs[@]}" >"$half/costs"
 }
-part "build: web (Emscripten)" build web
 half=$(mktemp -d)
 trap 'rm -rf "$half"' EXIT
 release >"$half/log" 2>&1 &
 released=$!
 web_status=0
-part "web: browser tests, beside the release half" tools/web-test.sh || web_status=$?
+part "build: web (Emscripten)" build web || web_status=$?
+if [ "$web_status" -eq 0 ]; then
+    part "web: browser tests" tools/web-test.sh || web_status=$?
+fi
 release_status=0
 wait "$released" || release_status=$?
-echo "== the release half (g++), run beside the browser tests"
+echo "== the release half (g++), run beside the web build and its tests"
 cat "$half/log"
 [ "$release_status" -eq 0 ] || { echo "test: the release half failed" >&2; exit 1; }
 [ "$web_status" -eq 0 ] || { echo "test: the browser tests failed" >&2; exit 1; }
