@@ -41,9 +41,16 @@ monkey() {
 }
 
 part "lint and format" tools/check-format.sh
-# The release half runs beside the rest from the start, at a lower priority: it takes the
-# cores whenever the sanitizer half waits (a test that ends last, a browser test waiting on
-# the game's animations, which leave half of two cores idle). Its output comes at the end.
+part "build: sanitizers (clang)" build sanitize
+part "tests: sanitizers" ctest --preset sanitize -j "$jobs"
+# A short monkey under the sanitizers, every way of playing: the long run is in release below.
+part "monkey: sanitizers, 2 seeds" monkey sanitize --seeds 3,4 --events 3000 --timeout 300
+# The fuzzers replay every seed of their corpus, then run briefly; --long runs them for long.
+part "fuzzers: corpora, then 3 s each" env FUZZ_BUILD=build/sanitize FUZZ_SECONDS=3 \
+    FUZZ_JOBS="$jobs" tools/fuzz.sh
+# The release half runs beside the web build and the browser tests, at a lower priority: the
+# tests mostly wait on the game's animations and leave half of two cores idle. Its output
+# comes after theirs.
 release() {
     renice -n 10 -p "$BASHPID" >/dev/null
     costs=()
@@ -55,19 +62,9 @@ release() {
     printf '%s\n' "${costs[@]}" >"$half/costs"
 }
 half=$(mktemp -d)
-released=""
-# A failing part ends the run: the release half goes with it.
-trap 'if [ -n "$released" ]; then pkill -P "$released" 2>/dev/null; kill "$released" 2>/dev/null; fi
-      rm -rf "$half"' EXIT
+trap 'rm -rf "$half"' EXIT
 release >"$half/log" 2>&1 &
 released=$!
-part "build: sanitizers (clang)" build sanitize
-part "tests: sanitizers" ctest --preset sanitize -j "$jobs"
-# A short monkey under the sanitizers, every way of playing: the long run is in release below.
-part "monkey: sanitizers, 2 seeds" monkey sanitize --seeds 3,4 --events 3000 --timeout 300
-# The fuzzers replay every seed of their corpus, then run briefly; --long runs them for long.
-part "fuzzers: corpora, then 3 s each" env FUZZ_BUILD=build/sanitize FUZZ_SECONDS=3 \
-    FUZZ_JOBS="$jobs" tools/fuzz.sh
 web_status=0
 part "build: web (Emscripten)" build web || web_status=$?
 if [ "$web_status" -eq 0 ]; then
@@ -75,8 +72,7 @@ if [ "$web_status" -eq 0 ]; then
 fi
 release_status=0
 wait "$released" || release_status=$?
-released=""
-echo "== the release half (g++), run beside the rest"
+echo "== the release half (g++), run beside the web build and its tests"
 cat "$half/log"
 [ "$release_status" -eq 0 ] || { echo "test: the release half failed" >&2; exit 1; }
 [ "$web_status" -eq 0 ] || { echo "test: the browser tests failed" >&2; exit 1; }
