@@ -6,7 +6,7 @@
 #                                     manifest's, platform/web/site/screenshots/*.png
 #   tools/web-test.sh store.test.mjs  only these files of tests/browser, in Chromium only
 #   tools/web-test.sh --grep 'back gesture' play.test.mjs   only the tests whose names match
-# The whole run also plays engines.test.mjs in WebKit (WebKitGTK) and Firefox ESR beside
+# The whole run also plays engines.test.mjs in WebKit (WebKitGTK) and Firefox ESR after
 # Chromium's suite; KVELMO_ENGINES names others ("" for none, "chromium" to check the tests).
 # Chromium plays two files at a time (KVELMO_TEST_CONCURRENCY): its tests mostly wait on the
 # game's animations, so two share two cores with room to spare.
@@ -44,16 +44,6 @@ cd tests/browser
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 timeout 300 \
     npm ci --no-audit --no-fund --prefer-offline >/dev/null ||
     { echo "web-test: npm ci failed or did not end in 300 s" >&2; exit 1; }
-# The other engines in parallel with Chromium: each serves the site itself, a fresh origin a
-# test. At a lower priority, so that Chromium's suite runs at its own pace and they take the
-# time it spends waiting.
-declare -A running=()
-for engine in $engines; do
-    KVELMO_ENGINE=$engine KVELMO_SITE="$root/build/web/site" PUPPETEER_SKIP_DOWNLOAD=1 \
-        timeout -k 10 900 nice -n 10 node --test --test-timeout=120000 engines.test.mjs \
-        >"$tmp/$engine.log" 2>&1 &
-    running[$engine]=$!
-done
 # A step that does not end fails its test with what it waited for (lib.mjs), a test that hangs
 # fails after two minutes naming itself, and the whole run ends in fifteen minutes, naming the
 # test last begun (a hang in a hook, or in the browser's start or end).
@@ -65,6 +55,16 @@ if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "web-test: the browser tests did not end in 900 s; the test last begun:" \
         "$(grep '# Subtest:' "$tmp/tap" | tail -n 1 | sed 's/^ *# Subtest: //')" >&2
 fi
+# The other engines once Chromium's suite is done, beside each other: each serves the site
+# itself, a fresh origin a test. Beside Chromium's two files at a time (and the release build
+# of tools/test.sh) WebKit was starved past its waits on two cores.
+declare -A running=()
+for engine in $engines; do
+    KVELMO_ENGINE=$engine KVELMO_SITE="$root/build/web/site" PUPPETEER_SKIP_DOWNLOAD=1 \
+        timeout -k 10 900 node --test --test-timeout=120000 engines.test.mjs \
+        >"$tmp/$engine.log" 2>&1 &
+    running[$engine]=$!
+done
 for engine in "${!running[@]}"; do
     engine_status=0
     wait "${running[$engine]}" || engine_status=$?
