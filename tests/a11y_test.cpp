@@ -2,6 +2,8 @@
 // descriptions the page's mirror is built from, the focus and its ring, and reduced motion.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +36,23 @@ Lines play(const std::string& language, const Lines& commands) {
                "wait 1"};
     c.insert(c.end(), commands.begin(), commands.end());
     return driveFull(c, "", words()).out;
+}
+
+// A screenshot the driver wrote (removed once read), a tile's rectangle and its colour as the
+// driver's rect and color commands print them.
+struct Tile {
+    PixelImage img;
+    std::array<int, 4> rect{};
+    std::array<int, 4> color{};
+};
+void tileOf(const std::string& shot, const std::string& rect, const std::string& color, Tile& t) {
+    std::string error;
+    ASSERT_TRUE(readPng(shot, t.img, error)) << error;
+    std::remove(shot.c_str());
+    auto& [x, y, w, h] = t.rect;
+    auto& [r, g, b, a] = t.color;
+    ASSERT_EQ(std::sscanf(rect.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
+    ASSERT_EQ(std::sscanf(color.c_str(), "%d,%d,%d,%d", &r, &g, &b, &a), 4);
 }
 
 std::vector<Lines> fieldsOf(const Lines& out, const std::string& role) {
@@ -331,14 +350,11 @@ TEST(ReducedMotion, ATileShowsItsColourAtOnceWhenItsTurnComes) {
                             with(typed("FIGHT"), {"wait 0.85", "screenshot " + shot,
                                                   "rect panel1[4]", "color panel1[4]"})));
         ASSERT_EQ(out.size(), 2u);
-        PixelImage img;
-        std::string error;
-        ASSERT_TRUE(readPng(shot, img, error)) << error;
-        std::remove(shot.c_str());
-        int x = 0, y = 0, w = 0, h = 0, r = 0, g = 0, b = 0, a = 0;
-        ASSERT_EQ(std::sscanf(out[0].c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
-        ASSERT_EQ(std::sscanf(out[1].c_str(), "%d,%d,%d,%d", &r, &g, &b, &a), 4);
-        const std::uint8_t* p = img.at(x + w / 2, y + h / 20);
+        Tile t;
+        ASSERT_NO_FATAL_FAILURE(tileOf(shot, out[0], out[1], t));
+        const auto [x, y, w, h] = t.rect;
+        const auto [r, g, b, a] = t.color;
+        const std::uint8_t* p = t.img.at(x + w / 2, y + h / 20);
         const bool whole =
             std::abs(p[0] - r) < 4 && std::abs(p[1] - g) < 4 && std::abs(p[2] - b) < 4;
         EXPECT_EQ(whole, reduced);
@@ -381,13 +397,10 @@ TEST(HighContrast, TheSwitchPaintsTheMarksPatternsAndIsRead) {
                                                    "call OpenMenu", "wait 1", "describe"}))));
     ASSERT_GE(out.size(), 3u);
     EXPECT_EQ(out[2], "1");
-    PixelImage img;
-    std::string error;
-    ASSERT_TRUE(readPng(shot, img, error)) << error;
-    std::remove(shot.c_str());
-    int x = 0, y = 0, w = 0, h = 0, r = 0, g = 0, b = 0, a = 0;
-    ASSERT_EQ(std::sscanf(out[0].c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4);
-    ASSERT_EQ(std::sscanf(out[1].c_str(), "%d,%d,%d,%d", &r, &g, &b, &a), 4);
+    Tile t;
+    ASSERT_NO_FATAL_FAILURE(tileOf(shot, out[0], out[1], t));
+    const auto [x, y, w, h] = t.rect;
+    const PixelImage& img = t.img;
     EXPECT_EQ(
         out[1],
         palette::of(Mark::Absent, {palette::Theme::Dark, palette::Scheme::Normal, true}).str());
